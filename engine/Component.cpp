@@ -1,0 +1,49 @@
+#include "engine/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+Component::Component(const Component& other) : Object(other), _enabled(other._enabled) {}
+
+Transform& Component::GetTransform() const { return _owner->GetTransform(); }
+
+bool Component::IsActiveAndEnabled() const { return _enabled && _owner && _owner->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (!_live || !_woken || !_owner->ActiveInHierarchy() || _owner->GetScene().IsLoading()) return;
+    if (enabled) Enable();
+    else Disable();
+}
+
+void Component::Wake() {
+    if (_woken) return;
+    _woken = true;
+    OnWake();
+}
+
+void Component::Enable() {
+    if (_enabledCalled) return;
+    _enabledCalled = true;
+    OnEnable();
+    if (!_started && !_startQueued) {
+        _startQueued = true;
+        Engine::Current().QueueStart(*this);
+    }
+}
+
+void Component::Disable() {
+    if (!_enabledCalled) return;
+    _enabledCalled = false;
+    OnDisable();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().GetScheduler().Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Engine::Current().GetScheduler().Stop(handle); }
+void Component::StopAllRoutines() { Engine::Current().GetScheduler().StopAllOf(*this); }
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include "engine/Engine.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/AppPaths.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Cameras.h"
+#include "engine/Component.h"
+#include "engine/Console.h"
+#include "engine/Input.h"
+#include "engine/Layers.h"
+#include "engine/MainThread.h"
+#include "engine/Physics.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/SaveStore.h"
+#include "engine/Scenes.h"
+#include "engine/Scheduler.h"
+#include "engine/Task.h"
+#include "engine/Tweens.h"
+#include "engine/WallClock.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+
+DateTime SystemNow() {
+    auto now = std::chrono::system_clock::now();
+    int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    std::time_t t = static_cast<std::time_t>(micros / 1000000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {micros, static_cast<int32_t>(local.tm_gmtoff)};
+}
+}  // namespace
+
+Engine& Engine::Current() {
+    if (!current) throw std::logic_error("no engine is running");
+    return *current;
+}
+bool Engine::HasCurrent() { return current != nullptr; }
+
+Engine::Engine(EngineConfig config)
+    : _config(std::move(config)), _clock(_config.frameMicros, _config.fixedMicros) {
+    _previous = current;
+    current = this;
+    MainThread::BindToCurrentThread();
+    _layers = std::make_unique<Layers>();
+    _random = std::make_unique<Random>(_config.seed);
+    _wallClock = std::make_unique<SimulatedWallClock>(SystemNow(), [this] { return _clock.UnscaledMicros(); });
+    _paths = std::make_unique<AppPaths>(_config.dataDir, _config.resourcesDir);
+    _preferences = std::make_unique<Preferences>(_config.dataDir.empty() ? std::filesystem::path()
+                                                                         : _config.dataDir / "preferences.json");
+    _saves = std::make_unique<SaveStore>(_config.dataDir);
+    _resources = std::make_unique<Resources>(_config.resourcesDir);
+    _scheduler = std::make_unique<Scheduler>(_clock);
+    _input = std::make_unique<Input>();
+    _physics = std::make_unique<Physics>();
+    _tweens = std::make_unique<Tweens>();
+    _animation = std::make_unique<Animation>();
+    _audio = std::make_unique<Audio>();
+    _cameras = std::make_unique<Cameras>();
+    _scenes = std::make_unique<Scenes>();
+}
+
+Engine::~Engine() {
+    _scenes->DestroyAll();
+    _tweens->Clear();
+    _scheduler->Clear();
+    MainThread::Clear();
+    detail::TaskFrames::DestroyStarted();
+    _backend.reset();
+    _scenes.reset();
+    _cameras.reset();
+    _audio.reset();
+    _animation.reset();
+    _tweens.reset();
+    _physics.reset();
+    _input.reset();
+    _scheduler.reset();
+    current = _previous;
+}
+
+void Engine::SetBackend(std::unique_ptr<IBackend> backend) { _backend = std::move(backend); }
+void Engine::SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std::move(clock); }
+
+void Engine::RegisterComponent(Component& c) {
+    c._slot = _components.size();
+    _components.push_back(&c);
+}
+
+void Engine::UnregisterComponent(Component& c) {
+    if (c._slot < _components.size() && _components[c._slot] == &c) {
+        _components[c._slot] = nullptr;
+        _hasHoles = true;
+    }
+    c._slot = static_cast<size_t>(-1);
+    for (auto& p : _pendingStart)
+        if (p == &c) p = nullptr;
+}
+
+void Engine::QueueStart(Component& c) { _pendingStart.push_back(&c); }
+
+template <class F>
+void Engine::ForEachRunning(F&& f) {
+    // Components added while iterating run from the next pass on.
+    for (size_t i = 0, n = _components.size(); i < n; ++i) {
+        Component* c = _components[i];
+        if (c && c->CanRun()) f(*c);
+    }
+}
+
+void Engine::CompactComponents() {
+    if (!_hasHoles) return;
+    size_t out = 0;
+    for (Component* c : _components) {
+        if (!c) continue;
+        c->_slot = out;
+        _components[out++] = c;
+    }
+    _components.resize(out);
+    _hasHoles = false;
+}
+
+void Engine::PostMessage(std::string objectName, std::string method, std::string argument) {
+    std::lock_guard lock(_inboundMutex);
+    _messages.push_back({std::move(objectName), std::move(method), std::move(argument)});
+}
+
+void Engine::SendAppPause(bool paused) {
+    std::lock_guard lock(_inboundMutex);
+    _appEvents.push_back({AppEvent::Pause, paused});
+}
+void Engine::SendAppFocus(bool focused) {
+    std::lock_guard lock(_inboundMutex);
+    _appEvents.push_back({AppEvent::Focus, focused});
+}
+void Engine::SendQuit() {
+    std::lock_guard lock(_inboundMutex);
+    _appEvents.push_back({AppEvent::Quit, true});
+}
+
+void Engine::DeliverInbound() {
+    std::vector<Message> messages;
+    std::vector<AppEvent> events;
+    {
+        std::lock_guard lock(_inboundMutex);
+        messages.swap(_messages);
+        events.swap(_appEvents);
+    }
+    for (auto& m : messages) {
+        SceneObject* target = _scenes->FindByName(m.object);
+        if (!target) {
+            Console::Info("Message " + m.method + " dropped: no object named '" + m.object + "'");
+            continue;
+        }
+        bool handled = false;
+        for (size_t i = 0; i < target->Components().size() && !handled; ++i) {
+            Component* c = target->Components()[i].get();
+            if (c->IsLive() && c->_woken) handled = c->InvokeMessage(m.method, m.argument);
+        }
+        if (!handled) Console::Warning("Message " + m.method + " has no receiver on '" + m.object + "'", target);
+    }
+    for (auto& e : events) {
+        auto notifyAll = [&](auto&& call) {
+            for (size_t i = 0, n = _components.size(); i < n; ++i) {
+                Component* c = _components[i];
+                if (c && c->_woken && !c->_destroyPending && c->IsActiveAndEnabled()) call(*c);
+            }
+        };
+        switch (e.kind) {
+            case AppEvent::Pause:
+                _paused = e.value;
+                notifyAll([&](Component& c) { c.OnAppPause(e.value); });
+                AppPaused.Raise(e.value);
+                break;
+            case AppEvent::Focus:
+                notifyAll([&](Component& c) { c.OnAppFocus(e.value); });
+                AppFocused.Raise(e.value);
+                break;
+            case AppEvent::Quit:
+                if (_quitRequested) break;
+                _quitRequested = true;
+                notifyAll([&](Component& c) { c.OnAppQuit(); });
+                AppQuitting.Raise();
+                break;
+        }
+    }
+    _scenes->FinishPendingLoads();
+}
+
+void Engine::RunStarts() {
+    std::vector<Component*> batch;
+    batch.swap(_pendingStart);
+    for (Component* c : batch) {
+        if (!c) continue;
+        c->_startQueued = false;
+        if (c->_started || c->_destroyPending || !c->IsActiveAndEnabled()) continue;
+        c->_started = true;
+        c->OnStart();
+    }
+}
+
+void Engine::Step() {
+    // 1. clocks and input
+    int64_t realMicros = _clock.FrameMicros();
+    if (_backend && !_backend->BeginFrame(realMicros)) SendQuit();
+    int steps = _clock.BeginFrame(realMicros);
+    _input->BeginFrame();
+    // 2. inbound queues
+    DeliverInbound();
+    // 3. start
+    RunStarts();
+    // 4. physics
+    for (int i = 0; i < steps; ++i) {
+        _clock.SetInPhysics(true);
+        ForEachRunning([](Component& c) { c.OnPhysicsStep(); });
+        _physics->RunStep();
+        _clock.SetInPhysics(false);
+    }
+    // 5. frame updates and the main-thread queue
+    ForEachRunning([](Component& c) { c.OnFrame(); });
+    FrameUpdated.Raise();
+    MainThread::Pump();
+    // 6. routines and timers
+    _scheduler->RunFramePhase();
+    // 7. tweens
+    _tweens->Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
+    // 8. animation and audio models
+    _animation->Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
+    _audio->Update(_clock.UnscaledDeltaTime());
+    // 9. late updates
+    ForEachRunning([](Component& c) { c.OnLateFrame(); });
+    LateFrameUpdated.Raise();
+    // 10. cameras and visibility
+    _cameras->Resolve();
+    // 11. end of frame
+    _scheduler->RunEndOfFrame();
+    // 12. deferred destroys
+    _scenes->RunDestroys();
+    CompactComponents();
+    FrameEnded.Raise();
+    if (_backend) _backend->Render();
+}
+
+void Engine::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (pred()) return true;
+        Step();
+    }
+    return pred();
+}
+
+void Engine::AdvanceSeconds(double seconds) {
+    int64_t target = _clock.UnscaledMicros() + static_cast<int64_t>(seconds * 1e6 + 0.5);
+    while (_clock.UnscaledMicros() < target) Step();
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Generation-checked identity of a scene object or component. A destroyed object's slot gets a
+// new generation, so every handle to it reads as null from then on.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool operator==(const ObjectId&) const = default;
+};
+
+class Object {
+public:
+    Object();
+    Object(const Object&);             // a copy is a new object with an identity of its own
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object();
+
+    ObjectId Id() const { return _id; }
+    // False once destroyed (or marked for destruction at the end of the frame).
+    bool IsAlive() const;
+
+    static Object* Find(ObjectId id);  // null for stale ids
+
+protected:
+    void MarkDestroyed();              // stale from now on, memory is freed later
+
+private:
+    friend class ObjectTable;
+    ObjectId _id;
+};
+
+// Base of Ref<T>: a remappable reference. While an Instantiate is cloning, every RefBase that is
+// copy-constructed registers itself, so references inside a clone can be pointed at the clone's
+// own objects without each component listing its fields.
+class RefBase {
+public:
+    RefBase() = default;
+    explicit RefBase(Object* o) : _obj(o), _id(o ? o->Id() : ObjectId{}) {}
+    RefBase(const RefBase& o);
+    RefBase& operator=(const RefBase& o) = default;
+    ~RefBase();
+
+    Object* GetObjectBase() const { return _obj && Object::Find(_id) == _obj ? _obj : nullptr; }
+    void Retarget(Object* o) { _obj = o; _id = o ? o->Id() : ObjectId{}; }
+    Object* RawTarget() const { return _obj; }
+
+    // Collects the RefBases copied on this thread while the returned guard lives.
+    struct CloneScope {
+        CloneScope();
+        ~CloneScope();
+        std::vector<RefBase*> refs;
+        CloneScope* previous;
+    };
+
+private:
+    Object* _obj = nullptr;
+    ObjectId _id;
+};
+
+template <class T>
+class Ref : public RefBase {
+public:
+    Ref() = default;
+    Ref(T* p) : RefBase(ToObject(p)) {}  // NOLINT: implicit on purpose, like a pointer
+    Ref(T& p) : RefBase(ToObject(&p)) {}  // NOLINT
+
+    T* Get() const {
+        Object* o = GetObjectBase();
+        if (!o) return nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(o);
+        else return dynamic_cast<T*>(o);
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+
+private:
+    static Object* ToObject(T* p) {
+        if (!p) return nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) return p;
+        else return dynamic_cast<Object*>(p);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+#include <filesystem>
+
+namespace engine {
+
+class SaveStore {
+public:
+    explicit SaveStore(std::filesystem::path /*folder*/) {}
+};
+
+}  // namespace engine

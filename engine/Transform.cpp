@@ -1,0 +1,127 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void Transform::SetPosition(Vec3 p) { _localPosition = _parent ? _parent->InverseTransformPoint(p) : p; }
+
+Quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+
+void Transform::SetRotation(Quat q) {
+    q = q.Normalized();
+    _localRotation = _parent ? (_parent->Rotation().Inverse() * q).Normalized() : q;
+}
+
+Vec3 Transform::LossyScale() const {
+    return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 s = LossyScale();
+    Vec3 v = Rotation().Inverse() * (world - Position());
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    return {safeDiv(v.x, s.x), safeDiv(v.y, s.y), safeDiv(v.z, s.z)};
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+    Vec3 dir = target - Position();
+    if (dir.SqrLength() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(dir, up));
+}
+
+void Transform::Rotate(Vec3 axis, float degrees, Space space) {
+    Quat q = Quat::AngleAxis(degrees, axis);
+    if (space == Space::Self) SetLocalRotation(_localRotation * q);
+    else SetRotation(q * Rotation());
+}
+
+void Transform::Rotate(Vec3 euler, Space space) {
+    Quat q = Quat::Euler(euler);
+    if (space == Space::Self) SetLocalRotation(_localRotation * q);
+    else SetRotation(q * Rotation());
+}
+
+void Transform::RotateAround(Vec3 pivot, Vec3 axis, float degrees) {
+    Quat q = Quat::AngleAxis(degrees, axis);
+    SetPosition(pivot + q * (Position() - pivot));
+    SetRotation(q * Rotation());
+}
+
+void Transform::Translate(Vec3 delta, Space space) {
+    SetPosition(Position() + (space == Space::Self ? Rotation() * delta : delta));
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+    if (parent == _parent) return;
+    for (Transform* p = parent; p; p = p->_parent)
+        if (p == this) return;  // would make a cycle
+    Vec3 pos = Position();
+    Quat rot = Rotation();
+    Vec3 scale = LossyScale();
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
+    if (keepWorldPose) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vec3 ps = _parent ? _parent->LossyScale() : Vec3::One();
+        auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
+        _localScale = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
+    }
+    _owner->OnParentChanged();
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+int Transform::SiblingIndex() const {
+    if (!_parent) return 0;
+    auto& s = _parent->_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& s = _parent->_children;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->_children)
+            if (c->_owner->name == name) { next = c; break; }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
+// Children keep a stable order: the order they were attached in.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Owner() const { return *_owner; }
+
+    Vec3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    Quat LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vec3 s) { _localScale = s; }
+    Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 LossyScale() const;
+
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+    Vec3 Up() const { return Rotation() * Vec3::Up(); }
+    Vec3 Right() const { return Rotation() * Vec3::Right(); }
+
+    void LookAt(Vec3 target, Vec3 up = Vec3::Up());
+    void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    void RotateAround(Vec3 pivot, Vec3 axis, float degrees);
+    void Translate(Vec3 delta, Space space = Space::Self);
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+
+    Transform* Parent() const { return _parent; }
+    // Re-parents; keepWorldPose keeps the world position, rotation and (roughly) scale.
+    void SetParent(Transform* parent, bool keepWorldPose = true);
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform& GetChild(int index) const { return *_children.at(static_cast<size_t>(index)); }
+    const std::vector<Transform*>& Children() const { return _children; }
+    Transform& Root();
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    bool IsChildOf(const Transform& ancestor) const;
+    // Child by name, or by a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class SceneObject;
+    friend class Scenes;
+    SceneObject* _owner;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vec3 _localPosition;
+    Quat _localRotation;
+    Vec3 _localScale = Vec3::One();
+};
+
+}  // namespace engine
