@@ -1,0 +1,16 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Whole-file reads and atomic writes: the new content goes to a temporary file in the same
+// folder, is flushed to disk, and then renamed over the target, so a crash leaves either the old
+// file or the new one, never a torn one. Parent folders are created. False (with a logged error)
+// when the write failed; the old file is then untouched.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+}  // namespace engine
