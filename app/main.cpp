@@ -1,10 +1,32 @@
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
-#include "engine/Engine.h"
+#include "app/Options.h"
+#include "app/Program.h"
+#ifdef POPIT_HAS_WINDOW
+#include "app/window/OpenWindow.h"
+#endif
 
-int main() {
-    engine::Engine e;
-    e.RunFrames(3);
-    std::printf("popit: ran %llu frames\n", static_cast<unsigned long long>(e.GetClock().FrameCount()));
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedOptions parsed = ParseOptions(args, [](const char* name) { return std::getenv(name); });
+    if (!parsed.options) {
+        std::fprintf(stderr, "popit: %s\n", parsed.error.c_str());
+        return Program::BadInput;
+    }
+    if (parsed.options->help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return Program::Ok;
+    }
+    try {
+        Program program(std::move(*parsed.options));
+#ifdef POPIT_HAS_WINDOW
+        program.SetWindowFactory(&OpenWindow);
+#endif
+        return program.Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "popit: stopped by an unexpected error: %s\n", e.what());
+        return Program::Failed;
+    }
 }

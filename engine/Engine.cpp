@@ -19,8 +19,10 @@
 #include "engine/SaveStore.h"
 #include "engine/Scenes.h"
 #include "engine/Scheduler.h"
+#include "engine/SystemWallClock.h"
 #include "engine/Task.h"
 #include "engine/Tweens.h"
+#include "engine/UI.h"
 #include "engine/WallClock.h"
 
 namespace engine {
@@ -28,14 +30,6 @@ namespace engine {
 namespace {
 Engine* current = nullptr;
 
-DateTime SystemNow() {
-    auto now = std::chrono::system_clock::now();
-    int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    std::time_t t = static_cast<std::time_t>(micros / 1000000);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {micros, static_cast<int32_t>(local.tm_gmtoff)};
-}
 }  // namespace
 
 Engine& Engine::Current() {
@@ -51,7 +45,7 @@ Engine::Engine(EngineConfig config)
     MainThread::BindToCurrentThread();
     _layers = std::make_unique<Layers>();
     _random = std::make_unique<Random>(_config.seed);
-    _wallClock = std::make_unique<SimulatedWallClock>(SystemNow(), [this] { return _clock.UnscaledMicros(); });
+    _wallClock = std::make_unique<SimulatedWallClock>(SystemWallClock().NowLocal(), [this] { return _clock.UnscaledMicros(); });
     _paths = std::make_unique<AppPaths>(_config.dataDir, _config.resourcesDir);
     _preferences = std::make_unique<Preferences>(_config.dataDir.empty() ? std::filesystem::path()
                                                                          : _config.dataDir / "preferences.json");
@@ -177,6 +171,7 @@ void Engine::DeliverInbound() {
                 _paused = e.value;
                 notifyAll([&](Component& c) { c.OnAppPause(e.value); });
                 AppPaused.Raise(e.value);
+                _preferences->Save();  // after everyone had their say; the app may die in the background
                 break;
             case AppEvent::Focus:
                 notifyAll([&](Component& c) { c.OnAppFocus(e.value); });
@@ -187,6 +182,7 @@ void Engine::DeliverInbound() {
                 _quitRequested = true;
                 notifyAll([&](Component& c) { c.OnAppQuit(); });
                 AppQuitting.Raise();
+                _preferences->Save();
                 break;
         }
     }
@@ -222,7 +218,8 @@ void Engine::Step() {
         _physics->RunStep();
         _clock.SetInPhysics(false);
     }
-    // 5. frame updates and the main-thread queue
+    // 5. UI pointer (presses, joystick drags, clicks on release), frame updates, the main-thread queue
+    UI::ProcessPointer();
     ForEachRunning([](Component& c) { c.OnFrame(); });
     FrameUpdated.Raise();
     MainThread::Pump();

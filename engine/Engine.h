@@ -56,7 +56,7 @@ public:
 // The engine: owns every clock, scene and subsystem, and runs frames in a fixed order:
 //  1 clocks and input edges        2 inbound: native messages, pause/focus/quit, finished loads
 //  3 OnStart                       4 physics steps (OnPhysicsStep, moves, blocking, triggers)
-//  5 OnFrame, then the main-thread queue   6 routines and timers   7 tweens
+//  5 UI pointer, OnFrame, then the main-thread queue   6 routines and timers   7 tweens
 //  8 animation and audio models    9 OnLateFrame    10 cameras and visibility
 // 11 end-of-frame routines        12 deferred destroys
 class Engine {

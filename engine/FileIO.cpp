@@ -7,11 +7,31 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "engine/Console.h"
 
 namespace engine {
+
+namespace {
+std::mutex faultMutex;
+AtomicWriteFault fault;
+
+bool FaultAllows(const std::filesystem::path& target) {
+    AtomicWriteFault hook;
+    {
+        std::lock_guard lock(faultMutex);
+        hook = fault;
+    }
+    return !hook || hook(target);
+}
+}  // namespace
+
+void SetAtomicWriteFault(AtomicWriteFault beforeRename) {
+    std::lock_guard lock(faultMutex);
+    fault = std::move(beforeRename);
+}
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
     std::error_code ec;
@@ -43,6 +63,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
         int err = errno;
         ::unlink(tmp.c_str());
         Console::Error("Could not write " + path.string() + ": " + std::strerror(err));
+        return false;
+    }
+    if (!FaultAllows(path)) {
+        ::unlink(tmp.c_str());
+        Console::Error("Could not write " + path.string() + ": interrupted before the rename");
         return false;
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,5 +13,12 @@ namespace engine {
 // when the write failed; the old file is then untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// Test hook standing in for a crash: called once the temporary file is flushed and before it is
+// renamed over the target. Returning false stops the write there, as a crash would; the target
+// keeps its old content, the temporary file is removed and the write reports failure.
+// An empty function removes the hook. Process-wide; set it only from tests.
+using AtomicWriteFault = std::function<bool(const std::filesystem::path& target)>;
+void SetAtomicWriteFault(AtomicWriteFault beforeRename);
 
 }  // namespace engine

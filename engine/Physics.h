@@ -1,14 +1,139 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/ColliderShape.h"
+#include "engine/Collision.h"
+#include "engine/Geometry.h"
+#include "engine/Layers.h"
+#include "engine/SpatialGrid.h"
 
 namespace engine {
 
-// Planar physics (x/z). Filled in by the physics layer.
+class Collider;
+class Component;
+class Rigidbody;
+
+// Planar physics in the ground plane (x/z) with boxes and circles.
+//
+// Each step (after every OnPhysicsStep): bodies take their MovePosition / MoveRotation, and the
+// non-kinematic ones their forces, gravity and velocity; non-kinematic bodies are pushed out of
+// the solid colliders they overlap (along the plane, or up / down when that is the shorter way
+// out, which lets falling pieces land on boxes; bodies with gravity rest on the ground height);
+// then trigger exits, enters and stays and collision enters are raised, each list in the order
+// the colliders registered.
+//
+// Rules:
+// - Trigger overlaps are planar: heights are ignored. Solid contacts (blocking, collision enter)
+//   also need the vertical spans to meet, so a piece can pass above a box.
+// - A pair reports only when one side has a body, the two sides belong to different bodies and
+//   their layers interact. Trigger pairs: enter on the step the overlap starts, stay on every
+//   later step while it lasts (bodies never sleep), exit on the step it ends. Solid pairs with at
+//   least one non-kinematic body: collision enter when they start touching.
+// - A collider that stops taking part (disabled, object deactivated, destroyed) is forgotten
+//   without an exit, on both sides, unless SetExitsOnDisable(true); one that starts taking part
+//   over an overlap gets an enter at the next step.
+// - Events reach the enabled components of the collider's own object, then, when its body is on
+//   another (ancestor) object, those of the body's object. The argument is the other collider.
+//   One event per collider pair: a body with two child colliders inside one trigger hears two
+//   enters, one for each.
 class Physics {
 public:
-    Physics() = default;
-    // One fixed step after the components' OnPhysicsStep: apply body moves, resolve blocking,
-    // then raise trigger enter/stay/exit and collision enter.
-    void RunStep() {}
+    static constexpr LayerMask AllLayers = 0xFFFFFFFFu;
+    static constexpr LayerMask DefaultRaycastLayers = ~(1u << 2);  // all but "Ignore Raycast"
+
+    Physics();
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+    static Physics& Current();
+
+    // One fixed step; the engine calls it in the physics phase.
+    void RunStep();
+
+    // Closest collider on the ray within maxDistance (infinity for no limit) on a layer of the
+    // mask. Triggers count unless includeTriggers is false. Boxes are solid boxes, circles spheres
+    // or vertical capsules; a ray starting inside a collider does not hit it. Sees the transforms
+    // as they are now.
+    bool Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers = true);
+
+    Vec3 Gravity() const { return _gravity; }
+    void SetGravity(Vec3 g) { _gravity = g; }
+    // Non-kinematic bodies with gravity do not sink below this height.
+    float GroundHeight() const { return _groundHeight; }
+    void SetGroundHeight(float y) { _groundHeight = y; }
+    // Off by default: leaving colliders are forgotten silently. On: they send the exits of their
+    // trigger overlaps at once, as they leave.
+    bool ExitsOnDisable() const { return _exitsOnDisable; }
+    void SetExitsOnDisable(bool on) { _exitsOnDisable = on; }
+    float CellSize() const { return _staticGrid.CellSize(); }
+    void SetCellSize(float size);
+    size_t ColliderCount() const;
+
+    // Colliders and bodies report here as they start and stop taking part.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& b);
+    void Unregister(Rigidbody& b);
+
+private:
+    struct ColliderEntry {
+        Collider* collider = nullptr;  // null once it left
+        ColliderShape shape;
+        Vec3 center, dims;             // the collider's fields the shape was made from
+        uint64_t shapeStamp = 0;       // transform stamp the shape is current with
+        bool computed = false;
+        Rigidbody* body = nullptr;
+        bool bodyKnown = false;
+        uint64_t bodyEpoch = 0;
+        uint64_t parentStamp = 0;
+        bool leaving = false;          // sending its exits before it leaves
+        bool rejoin = false;           // enabled again while leaving
+    };
+    struct BodyEntry {
+        Rigidbody* body = nullptr;
+        Vec3 lastPosition;             // at the end of the last step
+        Vec3 stepVelocity;             // this step's move over the step time
+        std::vector<uint32_t> colliders;
+    };
+    struct Pair {
+        uint64_t key;  // lower slot in the high half
+        uint8_t kind;
+        uint32_t A() const { return static_cast<uint32_t>(key >> 32); }
+        uint32_t B() const { return static_cast<uint32_t>(key); }
+    };
+    enum class Event { Enter, Stay, Exit };
+
+    void Compact();
+    void MoveBodies(float dt);
+    void Sync(uint32_t slot);
+    void BuildGrids(bool staticToo);
+    void Gather(const ColliderShape& shape, float margin, bool sorted);
+    bool ResolveBlocking();
+    void MoveBody(BodyEntry& body, Vec3 delta);
+    void FindPairs();
+    uint8_t Classify(uint32_t a, uint32_t b) const;
+    void Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& now);
+    void SendTrigger(uint32_t self, uint32_t other, Event event);
+    void SendCollision(uint32_t self, uint32_t other);
+    template <class F> void Notify(uint32_t self, uint32_t other, F&& call);
+    bool IsRegistered(const Rigidbody* b) const;
+
+    std::vector<ColliderEntry> _colliders;  // registration order; holes until the next step
+    std::vector<BodyEntry> _bodies;         // registration order; holes until the next step
+    std::vector<Pair> _pairs;               // the last step's, sorted
+    std::vector<Pair> _current;
+    std::vector<uint32_t> _candidates;
+    SpatialGrid _staticGrid;                // colliders without a body, rebuilt when one changes
+    SpatialGrid _bodyGrid;                  // colliders of bodies, rebuilt every step
+    bool _colliderHoles = false;
+    bool _bodyHoles = false;
+    bool _staticDirty = true;
+    uint64_t _bodyEpoch = 1;
+    Vec3 _gravity{0, -9.81f, 0};
+    float _groundHeight = 0;
+    float _stepTime = 0.02f;
+    bool _exitsOnDisable = false;
 };
 
 }  // namespace engine

@@ -33,6 +33,13 @@ public:
     Scene& CreateScene(const std::string& name);
     Scene* GetSceneByName(const std::string& name) const;
     Scene& ActiveScene() const { return *_active; }
+    // Every scene but the template store, in creation order.
+    std::vector<Scene*> AllScenes() const {
+        std::vector<Scene*> out;
+        for (auto& s : _scenes)
+            if (!s->IsTemplateStore()) out.push_back(s.get());
+        return out;
+    }
     void SetActiveScene(Scene& scene) { _active = &scene; }
     Scene& TemplateStore() { return *_templates; }
     Event<Scene&> SceneLoaded;

@@ -8,13 +8,17 @@ namespace engine {
 
 Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
-void Transform::SetPosition(Vec3 p) { _localPosition = _parent ? _parent->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vec3 p) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+    Touch();
+}
 
 Quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
 
 void Transform::SetRotation(Quat q) {
     q = q.Normalized();
     _localRotation = _parent ? (_parent->Rotation().Inverse() * q).Normalized() : q;
+    Touch();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -80,6 +84,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
         _localScale = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
     }
+    Touch();
+    _latestParentStamp = _stamp;
     _owner->OnParentChanged();
 }
 

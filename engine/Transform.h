@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +22,13 @@ public:
     SceneObject& Owner() const { return *_owner; }
 
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    void SetLocalPosition(Vec3 p) { _localPosition = p; Touch(); }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); }
+    void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); Touch(); }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) { _localScale = s; }
+    void SetLocalScale(Vec3 s) { _localScale = s; Touch(); }
     Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); Touch(); }
 
     Vec3 Position() const;
     void SetPosition(Vec3 p);
@@ -65,6 +66,13 @@ public:
     // Child by name, or by a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
 
+    // Every write of a local pose or a parent takes the next value of one process-wide counter, so
+    // a world pose is unchanged since stamp s while neither it nor an ancestor has a stamp above s
+    // (physics skips colliders that did not move).
+    uint64_t ChangeStamp() const { return _stamp; }
+    static uint64_t LatestStamp() { return _latestStamp; }
+    static uint64_t LatestParentStamp() { return _latestParentStamp; }  // the last re-parenting
+
 private:
     friend class SceneObject;
     friend class Scenes;
@@ -74,6 +82,10 @@ private:
     Vec3 _localPosition;
     Quat _localRotation;
     Vec3 _localScale = Vec3::One();
+    uint64_t _stamp = 0;
+    static inline uint64_t _latestStamp = 0;
+    static inline uint64_t _latestParentStamp = 0;
+    void Touch() { _stamp = ++_latestStamp; }
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -25,7 +26,7 @@ public:
     DateTime NowLocal() const override {
         return {_start.unixMicros + _realMicros() + _jumpMicros, _start.offsetSeconds};
     }
-    void Jump(double seconds) override { _jumpMicros += static_cast<int64_t>(seconds * 1e6); }
+    void Jump(double seconds) override { _jumpMicros += std::llround(seconds * 1e6); }
 
 private:
     DateTime _start;

@@ -1,0 +1,81 @@
+#include "app/EventStream.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/EventLog.h"
+
+namespace {
+const char* LevelName(engine::LogLevel level) {
+    switch (level) {
+        case engine::LogLevel::Info: return "info";
+        case engine::LogLevel::Warning: return "warning";
+        case engine::LogLevel::Error: return "error";
+    }
+    return "info";
+}
+}  // namespace
+
+EventStream::~EventStream() { Close(); }
+
+bool EventStream::Open(const std::string& target, engine::LogLevel stderrLevel, std::string& error) {
+    Close();
+    _stderrLevel = stderrLevel;
+    if (target == "-") {
+        _file = stdout;
+    } else if (!target.empty()) {
+        _file = std::fopen(target.c_str(), "w");
+        if (!_file) {
+            error = "cannot write the events to '" + target + "': " + std::strerror(errno);
+            return false;
+        }
+        _ownsFile = true;
+    }
+    if (_file) _eventsKey = engine::EventLog::Emitted().Add([this](const engine::Json& line) { Write(line); });
+    _logKey = engine::Console::Written().Add([this](const engine::LogEntry& entry) { Log(entry); });
+    _subscribed = true;
+    return true;
+}
+
+void EventStream::Write(const engine::Json& line) {
+    // Invalid UTF-8 in a logged text must not end the run.
+    std::string text = line.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+    std::lock_guard lock(_mutex);
+    if (!_file) return;
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), _file);
+}
+
+void EventStream::Log(const engine::LogEntry& entry) {
+    if (entry.level >= _stderrLevel) {
+        std::string line = std::string(LevelName(entry.level)) + ": " + entry.text;
+        if (!entry.context.empty()) line += " [" + entry.context + "]";
+        line += '\n';
+        std::lock_guard lock(_mutex);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    if (entry.level == engine::LogLevel::Info || !_file) return;
+    engine::Json fields = {{"level", LevelName(entry.level)}, {"text", entry.text}};
+    if (!entry.context.empty()) fields["object"] = entry.context;
+    engine::EventLog::Emit("log", fields);
+}
+
+void EventStream::Flush() {
+    std::lock_guard lock(_mutex);
+    if (_file) std::fflush(_file);
+}
+
+void EventStream::Close() {
+    if (_subscribed) {
+        if (_file) engine::EventLog::Emitted().Remove(_eventsKey);
+        engine::Console::Written().Remove(_logKey);
+        _subscribed = false;
+    }
+    std::lock_guard lock(_mutex);
+    if (_file) {
+        std::fflush(_file);
+        if (_ownsFile) std::fclose(_file);
+    }
+    _file = nullptr;
+    _ownsFile = false;
+}

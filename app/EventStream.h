@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "engine/Console.h"
+#include "engine/Event.h"
+#include "engine/Json.h"
+
+// Writes every observable event as one compact JSON line to a file or standard output, and the
+// console's lines to standard error from a level up; warnings and errors also become "log" events.
+class EventStream {
+public:
+    EventStream() = default;
+    ~EventStream();
+    EventStream(const EventStream&) = delete;
+    EventStream& operator=(const EventStream&) = delete;
+
+    // target: a file path, "-" for standard output, empty for no event file. False (with why) when
+    // the file cannot be created.
+    bool Open(const std::string& target, engine::LogLevel stderrLevel, std::string& error);
+    void Flush();
+    void Close();
+
+private:
+    void Write(const engine::Json& line);
+    void Log(const engine::LogEntry& entry);
+
+    std::mutex _mutex;
+    std::FILE* _file = nullptr;
+    bool _ownsFile = false;
+    engine::LogLevel _stderrLevel = engine::LogLevel::Info;
+    engine::EventKey _eventsKey{};
+    engine::EventKey _logKey{};
+    bool _subscribed = false;
+};

@@ -1,0 +1,184 @@
+#include "app/Options.h"
+
+#include <string_view>
+
+#include "app/Numbers.h"
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* value;  // placeholder in the usage text; null for a flag
+    const char* help;
+    // Stores the value; returns an error text (without the option name) or empty.
+    std::string (*apply)(Options&, const std::string&);
+};
+
+std::string SetMode(Options& o, Options::Mode mode, const char* self) {
+    if (o.mode != Options::Mode::Auto && o.mode != mode) return std::string("cannot be combined with ") + self;
+    o.mode = mode;
+    return {};
+}
+
+const OptionSpec specs[] = {
+    {"--headless", nullptr, "run without a window, on simulated time, as fast as possible",
+     [](Options& o, const std::string&) { return SetMode(o, Options::Mode::Headless, "--window"); }},
+    {"--window", nullptr, "insist on a window",
+     [](Options& o, const std::string&) { return SetMode(o, Options::Mode::Window, "--headless"); }},
+    {"--data-dir", "DIR", "persistent data (saves, preferences, cache); default $XDG_DATA_HOME/popit",
+     [](Options& o, const std::string& v) {
+         o.dataDir = v;
+         return std::string();
+     }},
+    {"--resources", "DIR", "app data; default the bundled resources/",
+     [](Options& o, const std::string& v) {
+         o.resourcesDir = v;
+         return std::string();
+     }},
+    {"--seconds", "S", "seconds to run (simulated when headless), then quit",
+     [](Options& o, const std::string& v) {
+         auto s = ParseFiniteNumber(v);
+         if (!s || *s < 0) return "expects a number of seconds, not '" + v + "'";
+         o.seconds = *s;
+         return std::string();
+     }},
+    {"--screenshot", "FILE", "with the window: write a PNG of the last frame before exiting",
+     [](Options& o, const std::string& v) {
+         o.screenshot = v;
+         return std::string();
+     }},
+    {"--script", "FILE", "timed input commands, one per line: <t> <command> [args]",
+     [](Options& o, const std::string& v) {
+         o.script = v;
+         return std::string();
+     }},
+    {"--events", "FILE|-", "write observable events as JSON lines",
+     [](Options& o, const std::string& v) {
+         o.events = v;
+         return std::string();
+     }},
+    {"--state", "FILE|-", "write a JSON snapshot of the state at exit",
+     [](Options& o, const std::string& v) {
+         o.state = v;
+         return std::string();
+     }},
+    {"--seed", "N", "random seed",
+     [](Options& o, const std::string& v) {
+         auto n = ParseUnsigned(v);
+         if (!n) return "expects a whole number from 0 up, not '" + v + "'";
+         o.seed = *n;
+         return std::string();
+     }},
+    {"--now", "ISO8601", "wall clock at start, e.g. 2026-01-01T10:00:00+00:00; default the system clock",
+     [](Options& o, const std::string& v) {
+         auto t = engine::ParseIso8601(v);
+         if (!t) return "expects a date and time like 2026-01-01T10:00:00+00:00, not '" + v + "'";
+         o.now = *t;
+         return std::string();
+     }},
+    {"--device", "FILE", "device and peer profile (JSON)",
+     [](Options& o, const std::string& v) {
+         o.device = v;
+         return std::string();
+     }},
+    {"--bot", nullptr, "autoplay",
+     [](Options& o, const std::string&) {
+         o.bot = true;
+         return std::string();
+     }},
+    {"--log-level", "LEVEL", "info, warning or error: what goes to standard error",
+     [](Options& o, const std::string& v) {
+         if (v == "info") o.logLevel = engine::LogLevel::Info;
+         else if (v == "warning") o.logLevel = engine::LogLevel::Warning;
+         else if (v == "error") o.logLevel = engine::LogLevel::Error;
+         else return "expects info, warning or error, not '" + v + "'";
+         return std::string();
+     }},
+    {"--help", nullptr, "show this text",
+     [](Options& o, const std::string&) {
+         o.help = true;
+         return std::string();
+     }},
+};
+
+// Not in the usage text: loads a registered scene by name (the end-to-end test scene).
+const OptionSpec sceneSpec = {"--scene", "NAME", "", [](Options& o, const std::string& v) {
+                                  if (v.empty()) return std::string("expects a scene name");
+                                  o.scene = v;
+                                  return std::string();
+                              }};
+
+const OptionSpec* FindSpec(std::string_view name) {
+    for (const auto& s : specs)
+        if (name == s.name) return &s;
+    if (name == sceneSpec.name) return &sceneSpec;
+    return nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir(const EnvLookup& env) {
+    const char* xdg = env("XDG_DATA_HOME");
+    // The base directory specification ignores relative values.
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "popit";
+    const char* home = env("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "popit";
+    return {};
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
+    Options o;
+    bool dataDirGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = FindSpec(name);
+        if (!spec) {
+            if (arg.rfind("-", 0) == 0) return {std::nullopt, "unknown option '" + name + "' (see --help)"};
+            return {std::nullopt, "unexpected argument '" + arg + "' (see --help)"};
+        }
+        std::string value;
+        if (spec->value) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return {std::nullopt, name + " needs a value: " + name + " " + spec->value};
+            }
+        } else if (inlineValue) {
+            return {std::nullopt, name + " takes no value"};
+        }
+        if (name == "--data-dir") {
+            if (value.empty()) return {std::nullopt, "--data-dir needs a folder"};
+            dataDirGiven = true;
+        }
+        if (std::string error = spec->apply(o, value); !error.empty()) return {std::nullopt, name + " " + error};
+    }
+    if (o.help) return {o, {}};
+    if (!dataDirGiven) {
+        o.dataDir = DefaultDataDir(env);
+        if (o.dataDir.empty()) return {std::nullopt, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR"};
+    }
+    if (!o.screenshot.empty() && o.mode == Options::Mode::Headless)
+        return {std::nullopt, "--screenshot needs the window; it cannot be combined with --headless"};
+    return {o, {}};
+}
+
+std::string UsageText() {
+    std::string text =
+        "usage: popit [--headless | --window] [options]\n"
+        "Opens a window when a display is available; --headless runs without one.\n\n";
+    for (const auto& s : specs) {
+        std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
+        if (left.size() < 24) left.resize(24, ' ');
+        else left += "  ";
+        text += left + s.help + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Console.h"
+#include "engine/DateTime.h"
+
+// The command line of the popit program.
+struct Options {
+    enum class Mode { Auto, Headless, Window };
+
+    Mode mode = Mode::Auto;
+    std::filesystem::path dataDir;
+    std::filesystem::path resourcesDir;   // empty: the bundled resources
+    std::optional<double> seconds;        // none: until quit
+    std::filesystem::path screenshot;
+    std::filesystem::path script;
+    std::string events;                   // file, "-" for standard output, empty for none
+    std::string state;                    // likewise
+    uint64_t seed = 1;
+    std::optional<engine::DateTime> now;  // none: the system clock at start
+    std::filesystem::path device;
+    bool bot = false;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    std::string scene;                    // hidden: a registered scene to load instead of the game's
+    bool help = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;
+    std::string error;  // one line, set when options is empty
+};
+
+// Reads the environment variable, or null; injectable for tests.
+using EnvLookup = std::function<const char*(const char*)>;
+
+// Parses the arguments after the program name. Accepts "--name value" and "--name=value".
+ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup& env);
+
+// The default persistent data folder: $XDG_DATA_HOME/popit, else ~/.local/share/popit; empty when
+// neither variable is set.
+std::filesystem::path DefaultDataDir(const EnvLookup& env);
+
+std::string UsageText();

@@ -1,0 +1,193 @@
+#include "app/Program.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "app/EventStream.h"
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "app/ScriptCommands.h"
+#include "app/TestScene.h"
+#include "engine/Console.h"
+#include "engine/Engine.h"
+#include "engine/FileIO.h"
+#include "engine/Scenes.h"
+#include "engine/StateSnapshot.h"
+#include "engine/WallClock.h"
+#include "platform/DeviceProfile.h"
+
+#ifndef POPIT_BUNDLED_RESOURCES
+#define POPIT_BUNDLED_RESOURCES "resources"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void OnStopSignal(int) { Runner::Stop(); }
+
+bool WriteOutput(const std::string& target, const std::string& text, std::string& error) {
+    if (target == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    if (engine::WriteFileAtomically(target, text)) return true;
+    error = "cannot write the state to '" + target + "'";
+    return false;
+}
+
+}  // namespace
+
+fs::path BundledResources() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "resources";
+        if (fs::is_directory(beside, ec)) return beside;
+    }
+    return POPIT_BUNDLED_RESOURCES;
+}
+
+int Program::Fail(int status, const std::string& message) const {
+    std::fprintf(stderr, "popit: %s\n", message.c_str());
+    return status;
+}
+
+bool Program::PrepareDataDir(std::string& error) const {
+    const fs::path& dir = _options.dataDir;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create the data folder '" + dir.string() + "': " + ec.message();
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        error = "the data folder '" + dir.string() + "' is not a folder";
+        return false;
+    }
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
+        error = "cannot read and write the data folder '" + dir.string() + "'";
+        return false;
+    }
+    return true;
+}
+
+bool Program::PrepareResources(std::string& error) {
+    if (_options.resourcesDir.empty()) _options.resourcesDir = BundledResources();
+    std::error_code ec;
+    if (!fs::is_directory(_options.resourcesDir, ec)) {
+        error = "the resources folder '" + _options.resourcesDir.string() + "' is missing (pass --resources DIR)";
+        return false;
+    }
+    return true;
+}
+
+bool Program::WantsWindow(std::string& error) const {
+    if (_options.mode == Options::Mode::Headless) return false;
+    if (!_windowFactory) {
+        error = "this build has no window; run with --headless";
+        return true;
+    }
+    if (_options.mode == Options::Mode::Auto) {
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (!(x && *x) && !(wayland && *wayland)) {
+            error = "no display found; run with --headless to play without a window";
+            return true;
+        }
+    }
+    return true;
+}
+
+int Program::Run() {
+    std::string error;
+    if (!PrepareResources(error)) return Fail(BadInput, error);
+    if (!PrepareDataDir(error)) return Fail(BadInput, error);
+
+    ScriptCommands commands;
+    RegisterBuiltInCommands(commands);
+    std::optional<Script> script;
+    if (!_options.script.empty()) {
+        auto parsed = Script::Load(_options.script, commands);
+        if (!parsed.script) return Fail(BadInput, parsed.error);
+        script = std::move(parsed.script);
+    }
+
+    bool window = WantsWindow(error);
+    if (!error.empty()) return Fail(BadInput, error);
+
+    // Outlives the engine, so what happens while it shuts down is still written.
+    EventStream events;
+    if (!events.Open(_options.events, _options.logLevel, error)) return Fail(BadInput, error);
+    if (_options.bot) engine::Console::Warning("the bot is not available yet; running without it");
+
+    engine::EngineConfig config;
+    config.seed = _options.seed;
+    config.dataDir = _options.dataDir;
+    config.resourcesDir = _options.resourcesDir;
+    if (!_options.device.empty()) {
+        auto loaded = platform::DeviceProfile::Load(_options.device);
+        if (!loaded) return Fail(BadInput, loaded.error);
+        loaded.profile->ApplyTo(config);
+        platform::DeviceProfile::SetCurrent(*loaded.profile);
+    }
+    engine::Engine engine(config);
+
+    RegisterTestScene(engine.GetScenes());
+    if (!_options.scene.empty()) {
+        if (!engine.GetScenes().IsRegistered(_options.scene))
+            return Fail(BadInput, "there is no scene named '" + _options.scene + "'");
+        engine.GetScenes().LoadNow(_options.scene);
+    }
+
+    AppWindow* view = nullptr;
+    if (window) {
+        auto opened = _windowFactory(engine, _options.dataDir, error);
+        if (!opened) return Fail(BadInput, "cannot open a window: " + error + "; run with --headless instead");
+        view = opened.get();
+        engine.SetBackend(std::move(opened));
+    }
+
+    // The engine's own clock reads the system time until the runner installs its own.
+    engine::DateTime start = _options.now ? *_options.now : engine.GetWallClock().NowLocal();
+    Runner runner(engine, start, script ? &*script : nullptr, commands, _options.seconds);
+    if (view) {
+        runner.SetIdle([view](int64_t& micros) { return view->Idle(micros); });
+        view->onFocusChanged = [&runner, pausedByFocus = false](bool focused) mutable {
+            if (!focused && !runner.IsSuspended()) {
+                runner.Pause();
+                pausedByFocus = true;
+            } else if (focused && pausedByFocus) {
+                pausedByFocus = false;
+                if (runner.IsSuspended()) runner.Resume();
+            }
+        };
+    }
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    runner.Run();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    int status = Ok;
+    if (view && !_options.screenshot.empty() && !view->SaveScreenshot(_options.screenshot, error)) {
+        std::fprintf(stderr, "popit: %s\n", error.c_str());
+        status = Failed;
+    }
+    if (!_options.state.empty()) {
+        engine::Json state = engine::StateSnapshot::Collect(engine);
+        std::string text = state.dump(2, ' ', false, engine::Json::error_handler_t::replace) + "\n";
+        if (!WriteOutput(_options.state, text, error)) {
+            std::fprintf(stderr, "popit: %s\n", error.c_str());
+            status = Failed;
+        }
+    }
+    events.Flush();
+    return status;
+}

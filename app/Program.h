@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "app/AppWindow.h"
+#include "app/Options.h"
+
+// One run of popit: checks the folders and inputs, builds the engine and its content, drives it
+// headless or in the window, and leaves the events, the state and the screenshot behind.
+class Program {
+public:
+    // Exit statuses.
+    static constexpr int Ok = 0;
+    static constexpr int Failed = 1;
+    static constexpr int BadInput = 2;
+
+    explicit Program(Options options) : _options(std::move(options)) {}
+    // Without one, the program runs headless only.
+    void SetWindowFactory(WindowFactory factory) { _windowFactory = std::move(factory); }
+
+    int Run();
+
+private:
+    int Fail(int status, const std::string& message) const;
+    bool PrepareDataDir(std::string& error) const;
+    bool PrepareResources(std::string& error);
+    bool WantsWindow(std::string& error) const;
+
+    Options _options;
+    WindowFactory _windowFactory;
+};
+
+// Where the bundled resources are: next to the binary when installed, else the source tree's.
+std::filesystem::path BundledResources();

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/ScriptCommands.h"
+#include "engine/DateTime.h"
+
+class Script;
+
+// Drives the engine frame by frame: the script's commands at their times, pause as a backgrounded
+// app (no frames, time still passes), and the quit notification with one more frame at the end.
+// Script time is real time: simulated headless, measured with a window; it keeps running while the
+// app is paused, unlike the engine's clocks.
+class Runner : public ScriptHost {
+public:
+    // Installs a wall clock that starts at `now` and advances with the runner's real time.
+    Runner(engine::Engine& engine, engine::DateTime now, const Script* script, const ScriptCommands& commands,
+           std::optional<double> seconds);
+
+    // What passes while suspended. Headless: one frame of simulated time. The window pumps its events
+    // and reports the real time spent; false when it was closed.
+    void SetIdle(std::function<bool(int64_t& realMicros)> idle) { _idle = std::move(idle); }
+
+    // Until the seconds are over, the script quits, the backend closes or Stop is called.
+    void Run();
+    int64_t RealMicros() const { return *_realMicros; }
+
+    // Async-signal-safe: the run ends at the next frame, with the usual quit notification.
+    static void Stop();
+
+    engine::Engine& GetEngine() override { return _engine; }
+    void Pause() override;
+    void Resume() override;
+    bool IsSuspended() const override { return _suspended; }
+    void Quit() override { _quitAsked = true; }
+
+private:
+    void RunDueCommands();
+    void Frame();
+
+    engine::Engine& _engine;
+    const Script* _script;
+    const ScriptCommands& _commands;
+    std::optional<double> _seconds;
+    std::shared_ptr<int64_t> _realMicros = std::make_shared<int64_t>(0);  // shared with the wall clock
+    std::function<bool(int64_t&)> _idle;
+    size_t _nextLine = 0;
+    bool _suspended = false;
+    bool _quitAsked = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class Scenes;
+}
+
+// A small scene for the end-to-end tests until the game's own exist, loaded with --scene e2e_test:
+// a cube, a camera looking at it, a button, and a probe that reports clicks and app pauses as events.
+inline constexpr const char* TestSceneName = "e2e_test";
+inline constexpr const char* TestButtonId = "e2e_button";
+
+void RegisterTestScene(engine::Scenes& scenes);

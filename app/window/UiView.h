@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/RectTransform.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace engine {
+class Engine;
+class SceneObject;
+}  // namespace engine
+
+// The UI model drawn over the scene with Dear ImGui's draw lists: every active element of every
+// canvas, bottom canvas first, parents before children, at its screen rect. Read-only: pointer
+// input reaches the UI through the engine's own handling, so clicks act the same as headless.
+class UiView {
+public:
+    struct Fonts {
+        std::vector<ImFont*> bySize;  // ascending pixel sizes
+        std::vector<float> sizes;
+    };
+
+    // What a drawer gets: the element, its rect in window coordinates (top-left origin), the
+    // list to draw into, and the scale from engine pixels to window coordinates.
+    struct Element {
+        const engine::SceneObject& object;
+        float x0, y0, x1, y1;
+        float scale;
+        ImDrawList& draw;
+        const Fonts& fonts;
+    };
+    using Drawer = std::function<void(const Element&)>;
+
+    explicit UiView(Fonts fonts);
+    // Drawers run in the order they were added, for every element.
+    void AddDrawer(Drawer drawer) { _drawers.push_back(std::move(drawer)); }
+    // pixelSize: the engine's screen; windowSize: ImGui's display size.
+    void Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize);
+
+private:
+    void DrawTree(const engine::SceneObject& object, float pixelHeight, float scale, ImDrawList& draw);
+
+    Fonts _fonts;
+    std::vector<Drawer> _drawers;
+};

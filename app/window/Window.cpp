@@ -1,0 +1,335 @@
+#include "app/window/Window.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "app/window/Gl.h"
+#include "app/window/OpenWindow.h"
+#include "engine/Console.h"
+#include "engine/FileIO.h"
+
+#ifndef POPIT_FONT_FILE
+#define POPIT_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t FrameMicros = 16667;  // 60 frames a second
+// A frame that took longer (the window was dragged, the machine stalled) counts as this long, so
+// the game does not jump ahead.
+constexpr int64_t MaxFrameMicros = 100000;
+// Loaded once into the atlas; text picks the nearest size at or above what it asks for.
+constexpr float FontSizes[] = {16, 22, 30, 42, 60, 84};
+constexpr float OverlayFontSize = 22;
+
+// The leak check of AddressSanitizer runs at exit, after the GL driver and the libraries SDL
+// opened at run time were unloaded; what they leaked would show as unknown code no suppression can
+// name. Keeping every loaded library mapped until exit lets the report name them.
+void KeepLibrariesMapped() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+int64_t MicrosSince(uint64_t counter) {
+    uint64_t now = SDL_GetPerformanceCounter();
+    return static_cast<int64_t>((now - counter) * 1000000 / SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+std::unique_ptr<AppWindow> OpenWindow(engine::Engine& engine, const fs::path& dataDir, std::string& error) {
+    return Window::Open(engine, dataDir, error);
+}
+
+std::unique_ptr<AppWindow> Window::Open(engine::Engine& engine, const fs::path& dataDir, std::string& error) {
+    std::unique_ptr<Window> window(new Window(engine, WindowSettings::File(dataDir)));
+    if (!window->Create(error)) return nullptr;
+    return window;
+}
+
+Window::Window(engine::Engine& engine, fs::path settingsFile)
+    : _engine(engine), _settingsFile(std::move(settingsFile)), _settings(WindowSettings::Load(_settingsFile)) {}
+
+bool Window::Create(std::string& error) {
+    // The program handles interrupts itself, ending the run with its quit notification.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Touch screens report fingers; the mouse stays the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    _sdlStarted = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::Console::Info(std::string("Window: no game controllers: ") + SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    // A saved place only counts while it is on a display that is still there.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int width = _settings.width, height = _settings.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+    if (_settings.x && _settings.y) {
+        SDL_Point p{*_settings.x, *_settings.y};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&p, &bounds)) {
+                x = p.x;
+                y = p.y;
+                break;
+            }
+        }
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_settings.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    _window = SDL_CreateWindow("popit", x, y, width, height, flags);
+    if (!_window) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window, 320, 240);
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    // With vsync the swap waits for the display; Pace() keeps 60 a second either way.
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    _imguiStarted = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the window keeps its own settings in the data folder
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsLight();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 10;
+    style.FrameRounding = 6;
+    style.WindowBorderSize = 0;
+
+    UiView::Fonts fonts;
+    std::error_code ec;
+    if (fs::exists(POPIT_FONT_FILE, ec)) {
+        for (float size : FontSizes) {
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(POPIT_FONT_FILE, size)) {
+                fonts.bySize.push_back(f);
+                fonts.sizes.push_back(size);
+                if (size == OverlayFontSize) _overlayFont = f;
+            }
+        }
+    }
+    if (fonts.bySize.empty()) {
+        engine::Console::Warning(std::string("Window: the font ") + POPIT_FONT_FILE + " is missing; using the built-in one");
+        io.Fonts->AddFontDefault();
+    }
+    if (!ImGui_ImplSDL2_InitForOpenGL(_window, _context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the user interface could not start on this OpenGL";
+        return false;
+    }
+
+    _scene = std::make_unique<SceneView>();
+    if (!_scene->Init(error)) return false;
+    _ui = std::make_unique<UiView>(std::move(fonts));
+    _input = std::make_unique<WindowInput>();
+    UpdateScreenSize();
+    KeepLibrariesMapped();
+    _lastFrame = SDL_GetPerformanceCounter();
+    return true;
+}
+
+Window::~Window() {
+    if (_window) {
+        KeepPlacement();
+        _settings.Save(_settingsFile);
+    }
+    if (_drawnFrames > 0) {
+        engine::Console::Info("Window: drew " + std::to_string(_drawnFrames) + " frames, " +
+                              std::to_string(_drawSeconds * 1000.0 / static_cast<double>(_drawnFrames)) +
+                              " ms each on average");
+    }
+    _input.reset();
+    _ui.reset();
+    _scene.reset();
+    if (_imguiStarted) {
+        if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+        if (ImGui::GetIO().BackendPlatformUserData) ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (_context) SDL_GL_DeleteContext(_context);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_sdlStarted) SDL_Quit();
+}
+
+void Window::KeepPlacement() {
+    Uint32 flags = SDL_GetWindowFlags(_window);
+    _settings.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    // A maximised window keeps the size it had before, to go back to.
+    if (_settings.maximized || (flags & SDL_WINDOW_MINIMIZED)) return;
+    int x, y, w, h;
+    SDL_GetWindowPosition(_window, &x, &y);
+    SDL_GetWindowSize(_window, &w, &h);
+    _settings.x = x;
+    _settings.y = y;
+    _settings.width = w;
+    _settings.height = h;
+}
+
+void Window::UpdateScreenSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (w > 0 && h > 0) _engine.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+int64_t Window::Pace() {
+    int64_t elapsed = MicrosSince(_lastFrame);
+    if (elapsed < FrameMicros) {
+        std::this_thread::sleep_for(std::chrono::microseconds(FrameMicros - elapsed));
+        elapsed = MicrosSince(_lastFrame);
+    }
+    _lastFrame = SDL_GetPerformanceCounter();
+    return elapsed;
+}
+
+bool Window::PumpEvents() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    engine::Vec2 windowSize{static_cast<float>(ww), static_cast<float>(wh)};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) _closed = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(_window)) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: _closed = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateScreenSize();
+                    SDL_GetWindowSize(_window, &ww, &wh);
+                    windowSize = {static_cast<float>(ww), static_cast<float>(wh)};
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    _input->ReleaseAll();
+                    _engine.SendAppFocus(false);
+                    if (onFocusChanged) onFocusChanged(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    _engine.SendAppFocus(true);
+                    if (onFocusChanged) onFocusChanged(true);
+                    break;
+                default: break;
+            }
+        }
+        _input->Handle(e, windowSize, _engine.ScreenSize());
+    }
+    return !_closed;
+}
+
+bool Window::BeginFrame(int64_t& realMicros) {
+    realMicros = std::clamp<int64_t>(Pace(), 1, MaxFrameMicros);
+    if (!PumpEvents()) return false;
+    _input->ApplyDirection();
+    return true;
+}
+
+void Window::Render() {
+    Draw(false);
+    SDL_GL_SwapWindow(_window);
+}
+
+bool Window::Idle(int64_t& realMicros) {
+    realMicros = Pace();
+    if (!PumpEvents()) return false;
+    Draw(true);
+    SDL_GL_SwapWindow(_window);
+    return true;
+}
+
+void Window::DrawPausedOverlay() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImDrawList& draw = *ImGui::GetForegroundDrawList();
+    draw.AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(20, 30, 45, 110));
+    ImFont* font = _overlayFont ? _overlayFont : ImGui::GetFont();
+    const char* text = "Paused - click the window to go on";
+    ImVec2 size = font->CalcTextSizeA(OverlayFontSize, 1e9f, 0, text);
+    ImVec2 at{(io.DisplaySize.x - size.x) / 2, (io.DisplaySize.y - size.y) / 2};
+    draw.AddRectFilled({at.x - 24, at.y - 14}, {at.x + size.x + 24, at.y + size.y + 14}, IM_COL32(255, 255, 255, 235), 12);
+    draw.AddText(font, OverlayFontSize, at, IM_COL32(30, 40, 60, 255), text);
+}
+
+void Window::Draw(bool paused) {
+    uint64_t start = SDL_GetPerformanceCounter();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    _scene->Draw(_engine, w, h);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y});
+    if (paused) DrawPausedOverlay();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    _lastPaused = paused;
+    glFinish();
+    _drawSeconds += static_cast<double>(MicrosSince(start)) / 1e6;
+    ++_drawnFrames;
+}
+
+bool Window::SaveScreenshot(const fs::path& file, std::string& error) {
+    Draw(_lastPaused);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (w <= 0 || h <= 0) {
+        error = "the window has no picture to save";
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows run bottom-up; PNG's top-down.
+    stbi_flip_vertically_on_write(1);
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 3, pixels.data(), w * 3)) {
+        error = "the screenshot could not be encoded";
+        return false;
+    }
+    if (!engine::WriteFileAtomically(file, png)) {
+        error = "cannot write the screenshot to '" + file.string() + "'";
+        return false;
+    }
+    return true;
+}

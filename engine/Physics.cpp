@@ -1,0 +1,496 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Collider.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Rigidbody.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr float kContactOffset = 0.01f;  // solids this close count as touching
+constexpr float kSlop = 1e-4f;           // overlap left alone, so resting contacts stay quiet
+constexpr int kBlockingPasses = 8;  // overlaps resolved per body and step
+constexpr uint8_t kTriggerPair = 1;
+constexpr uint8_t kContactPair = 2;
+
+uint64_t Key(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// True when the transform or an ancestor was written after the stamp.
+bool MovedSince(const Transform& t, uint64_t stamp) {
+    for (const Transform* p = &t; p; p = p->Parent())
+        if (p->ChangeStamp() > stamp) return true;
+    return false;
+}
+
+// Removes the velocity that points into a push; a body with gravity pushed up has landed and rests.
+void StopAgainst(Rigidbody& body, Vec3 push) {
+    Vec3 dir = push.Normalized();
+    if (dir.SqrLength() == 0) return;
+    if (body.useGravity && dir.y > 0.5f) {
+        body.velocity = {};
+        return;
+    }
+    float into = Vec3::Dot(body.velocity, dir);
+    if (into < 0) body.velocity -= dir * into;
+}
+
+}  // namespace
+
+Physics::Physics() = default;
+Physics::~Physics() = default;
+
+Physics& Physics::Current() { return Engine::Current().GetPhysics(); }
+
+void Physics::SetCellSize(float size) {
+    _staticGrid.SetCellSize(size);
+    _bodyGrid.SetCellSize(size);
+    _staticDirty = true;
+}
+
+size_t Physics::ColliderCount() const {
+    size_t n = 0;
+    for (const auto& e : _colliders)
+        if (e.collider) ++n;
+    return n;
+}
+
+bool Physics::IsRegistered(const Rigidbody* b) const {
+    return b && b->_slot < _bodies.size() && _bodies[b->_slot].body == b;
+}
+
+// ── registration ─────────────────────────────────────────────────────────────────────────────
+
+void Physics::Register(Collider& c) {
+    if (c._slot < _colliders.size() && _colliders[c._slot].collider == &c) {
+        if (_colliders[c._slot].leaving) _colliders[c._slot].rejoin = true;
+        return;
+    }
+    c._slot = static_cast<uint32_t>(_colliders.size());
+    ColliderEntry e;
+    e.collider = &c;
+    _colliders.push_back(e);
+}
+
+void Physics::Unregister(Collider& c) {
+    uint32_t slot = c._slot;
+    if (slot >= _colliders.size() || _colliders[slot].collider != &c) return;
+    if (_colliders[slot].leaving) {
+        _colliders[slot].rejoin = false;  // disabled again while its exits go out
+        return;
+    }
+    if (_exitsOnDisable) {
+        _colliders[slot].leaving = true;
+        std::vector<Pair> exits;
+        for (const Pair& p : _pairs)
+            if (p.kind == kTriggerPair && (p.A() == slot || p.B() == slot)) exits.push_back(p);
+        for (const Pair& p : exits) {
+            SendTrigger(p.A(), p.B(), Event::Exit);
+            SendTrigger(p.B(), p.A(), Event::Exit);
+        }
+    }
+    bool rejoin = _colliders[slot].rejoin;
+    _colliders[slot] = ColliderEntry{};
+    _colliderHoles = true;
+    c._slot = kNone;
+    if (rejoin) Register(c);
+}
+
+void Physics::Register(Rigidbody& b) {
+    if (IsRegistered(&b)) return;
+    b._slot = static_cast<uint32_t>(_bodies.size());
+    BodyEntry e;
+    e.body = &b;
+    e.lastPosition = b.GetTransform().Position();
+    _bodies.push_back(std::move(e));
+    ++_bodyEpoch;
+}
+
+void Physics::Unregister(Rigidbody& b) {
+    if (!IsRegistered(&b)) return;
+    _bodies[b._slot].body = nullptr;
+    _bodies[b._slot].colliders.clear();
+    b._slot = kNone;
+    b.ClearPending();
+    _bodyHoles = true;
+    ++_bodyEpoch;
+    // Events still going out this step must not reach the body.
+    for (auto& e : _colliders)
+        if (e.body == &b) {
+            e.body = nullptr;
+            e.bodyKnown = false;
+        }
+}
+
+// ── the step ─────────────────────────────────────────────────────────────────────────────────
+
+void Physics::RunStep() {
+    _stepTime = static_cast<float>(Engine::Current().GetClock().FixedDeltaTime());
+    if (!(_stepTime > 0)) _stepTime = 0.02f;
+    Compact();
+    MoveBodies(_stepTime);
+    for (uint32_t i = 0; i < _colliders.size(); ++i)
+        if (_colliders[i].collider) Sync(i);
+    for (auto& b : _bodies) b.colliders.clear();
+    for (uint32_t i = 0; i < _colliders.size(); ++i)
+        if (_colliders[i].collider && _colliders[i].body) _bodies[_colliders[i].body->_slot].colliders.push_back(i);
+    BuildGrids(_staticDirty);
+    if (ResolveBlocking()) BuildGrids(false);
+    FindPairs();
+    std::vector<Pair> previous;
+    previous.swap(_pairs);
+    _pairs.swap(_current);  // current from now on, for exits sent while events go out
+    Deliver(previous, _pairs);
+    _current.swap(previous);  // keeps the capacity
+    for (auto& b : _bodies)
+        if (b.body) b.lastPosition = b.body->GetTransform().Position();
+}
+
+void Physics::Compact() {
+    if (_colliderHoles) {
+        std::vector<uint32_t> remap(_colliders.size(), kNone);
+        uint32_t out = 0;
+        for (uint32_t i = 0; i < _colliders.size(); ++i) {
+            if (!_colliders[i].collider) continue;
+            remap[i] = out;
+            if (out != i) _colliders[out] = std::move(_colliders[i]);
+            _colliders[out].collider->_slot = out;
+            ++out;
+        }
+        _colliders.resize(out);
+        // Pairs with a collider that left are forgotten; the order of the rest is kept.
+        size_t kept = 0;
+        for (const Pair& p : _pairs) {
+            uint32_t a = remap[p.A()], b = remap[p.B()];
+            if (a == kNone || b == kNone) continue;
+            _pairs[kept++] = {Key(a, b), p.kind};
+        }
+        _pairs.resize(kept);
+        _colliderHoles = false;
+        _staticDirty = true;
+    }
+    if (_bodyHoles) {
+        uint32_t out = 0;
+        for (uint32_t i = 0; i < _bodies.size(); ++i) {
+            if (!_bodies[i].body) continue;
+            if (out != i) _bodies[out] = std::move(_bodies[i]);
+            _bodies[out].body->_slot = out;
+            ++out;
+        }
+        _bodies.resize(out);
+        _bodyHoles = false;
+    }
+}
+
+void Physics::MoveBodies(float dt) {
+    for (auto& entry : _bodies) {
+        if (!entry.body) continue;
+        Rigidbody& rb = *entry.body;
+        Transform& t = rb.GetTransform();
+        if (rb._targetRotation) t.SetRotation(*rb._targetRotation);
+        std::optional<Vec3> target = rb._targetPosition;
+        if (target && !Finite(*target)) target.reset();
+        if (rb.isKinematic) {
+            if (target) t.SetPosition(*target);
+        } else {
+            Vec3 v = rb.velocity + rb._pendingVelocityChange + rb._pendingAcceleration * dt;
+            if (rb.useGravity) v += _gravity * dt;
+            if (!Finite(v)) v = {};
+            rb.velocity = v;
+            if (target || v != Vec3{}) t.SetPosition((target ? *target : t.Position()) + v * dt);
+        }
+        rb.ClearPending();
+        entry.stepVelocity = (t.Position() - entry.lastPosition) / dt;
+    }
+}
+
+void Physics::Sync(uint32_t slot) {
+    ColliderEntry& e = _colliders[slot];
+    Collider& c = *e.collider;
+    uint64_t parentStamp = Transform::LatestParentStamp();
+    if (!e.bodyKnown || e.bodyEpoch != _bodyEpoch || e.parentStamp != parentStamp) {
+        Rigidbody* body = c.AttachedRigidbody();
+        if (!IsRegistered(body)) body = nullptr;
+        if (!e.bodyKnown || body != e.body) _staticDirty = true;
+        e.body = body;
+        e.bodyKnown = true;
+        e.bodyEpoch = _bodyEpoch;
+        e.parentStamp = parentStamp;
+    }
+    Vec3 dims = c.Dimensions();
+    if (!e.computed || dims != e.dims || c.center != e.center || MovedSince(c.GetTransform(), e.shapeStamp)) {
+        e.shape = c.ComputeWorldShape();
+        e.center = c.center;
+        e.dims = dims;
+        e.computed = true;
+        e.shapeStamp = Transform::LatestStamp();
+        if (!e.body) _staticDirty = true;
+    }
+}
+
+void Physics::BuildGrids(bool staticToo) {
+    // Bounds grown by half the contact offset, so solids a hair apart still meet.
+    const float m = kContactOffset * 0.5f;
+    _bodyGrid.Clear();
+    for (uint32_t i = 0; i < _colliders.size(); ++i) {
+        const ColliderEntry& e = _colliders[i];
+        if (e.collider && e.body && e.shape.valid)
+            _bodyGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
+    }
+    if (staticToo) {
+        _staticGrid.Clear();
+        for (uint32_t i = 0; i < _colliders.size(); ++i) {
+            const ColliderEntry& e = _colliders[i];
+            if (e.collider && !e.body && e.shape.valid)
+                _staticGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
+        }
+        _staticGrid.Build();
+        _staticDirty = false;
+    }
+    // The two grids are joined bucket by bucket, so they keep one bucket count.
+    _bodyGrid.Build(_staticGrid.BucketCount());
+    if (_bodyGrid.BucketCount() != _staticGrid.BucketCount()) _staticGrid.Build(_bodyGrid.BucketCount());
+}
+
+void Physics::Gather(const ColliderShape& s, float margin, bool sorted) {
+    _candidates.clear();
+    _staticGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
+    _bodyGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
+    if (sorted) std::sort(_candidates.begin(), _candidates.end());
+}
+
+// ── blocking ─────────────────────────────────────────────────────────────────────────────────
+
+void Physics::MoveBody(BodyEntry& body, Vec3 delta) {
+    Transform& t = body.body->GetTransform();
+    t.SetPosition(t.Position() + delta);
+    uint64_t stamp = Transform::LatestStamp();
+    for (uint32_t ci : body.colliders) {
+        _colliders[ci].shape.Translate(delta);
+        _colliders[ci].shapeStamp = stamp;
+    }
+}
+
+bool Physics::ResolveBlocking() {
+    const Layers& layers = Engine::Current().GetLayers();
+    bool any = false;
+    for (auto& entry : _bodies) {
+        if (!entry.body || entry.body->isKinematic) continue;
+        Rigidbody& rb = *entry.body;
+        // The deepest overlap first, one at a time: a circle sliding along a row of boxes then
+        // leaves the face it presses on before a neighbour's corner could push it sideways.
+        for (int pass = 0; pass < kBlockingPasses; ++pass) {
+            float deepest = kSlop;
+            Vec3 push;
+            Rigidbody* pushed = nullptr;  // the other body, when it takes a share
+            bool solid = false;
+            for (uint32_t ci : entry.colliders) {
+                if (_colliders[ci].collider->isTrigger || !_colliders[ci].shape.valid) continue;
+                solid = true;
+                const ColliderShape& a = _colliders[ci].shape;
+                int layer = _colliders[ci].collider->Owner().Layer();
+                Gather(a, kContactOffset, true);
+                for (uint32_t oi : _candidates) {
+                    const ColliderEntry& other = _colliders[oi];
+                    if (other.body == &rb || other.collider->isTrigger || !other.shape.valid) continue;
+                    if (!layers.Interact(layer, other.collider->Owner().Layer())) continue;
+                    if (VerticalSeparation(a, other.shape) >= -kSlop) continue;
+                    Vec2 n;
+                    float depth = -FootprintSeparation(a, other.shape, n);
+                    float up = VerticalEscape(a, other.shape);
+                    Vec3 out = std::fabs(up) < depth ? Vec3{0, up, 0} : Vec3{n.x * depth, 0, n.y * depth};
+                    depth = std::min(depth, std::fabs(up));
+                    if (depth <= deepest) continue;
+                    deepest = depth;
+                    push = out;
+                    pushed = other.body && !other.body->isKinematic ? other.body : nullptr;
+                }
+                if (rb.useGravity && a.yMin < _groundHeight && _groundHeight - a.yMin > deepest) {
+                    deepest = _groundHeight - a.yMin;
+                    push = {0, deepest, 0};
+                    pushed = nullptr;
+                }
+            }
+            if (!solid && rb.useGravity) {
+                float y = rb.GetTransform().Position().y;
+                if (_groundHeight - y > deepest) {
+                    deepest = _groundHeight - y;
+                    push = {0, deepest, 0};
+                }
+            }
+            if (push == Vec3{}) break;
+            float share = 1;
+            if (pushed) {
+                float mine = std::max(rb.mass, 1e-6f), theirs = std::max(pushed->mass, 1e-6f);
+                share = theirs / (mine + theirs);
+                MoveBody(_bodies[pushed->_slot], push * (share - 1));
+                StopAgainst(*pushed, -push);
+            }
+            MoveBody(entry, push * share);
+            StopAgainst(rb, push);
+            any = true;
+        }
+    }
+    return any;
+}
+
+// ── pairs and events ─────────────────────────────────────────────────────────────────────────
+
+uint8_t Physics::Classify(uint32_t a, uint32_t b) const {
+    const ColliderEntry& ea = _colliders[a];
+    const ColliderEntry& eb = _colliders[b];
+    const Collider& ca = *ea.collider;
+    const Collider& cb = *eb.collider;
+    if (!Engine::Current().GetLayers().Interact(ca.Owner().Layer(), cb.Owner().Layer())) return 0;
+    Vec2 n;
+    float sep = FootprintSeparation(ea.shape, eb.shape, n);
+    if (ca.isTrigger || cb.isTrigger) return sep < 0 ? kTriggerPair : 0;
+    bool moving = (ea.body && !ea.body->isKinematic) || (eb.body && !eb.body->isKinematic);
+    if (moving && sep < kContactOffset && VerticalSeparation(ea.shape, eb.shape) < kContactOffset) return kContactPair;
+    return 0;
+}
+
+void Physics::FindPairs() {
+    _current.clear();
+    auto consider = [this](uint32_t i, uint32_t j) {
+        if (_colliders[i].body == _colliders[j].body) return;  // one body's own colliders
+        uint32_t a = std::min(i, j), b = std::max(i, j);
+        if (uint8_t kind = Classify(a, b)) _current.push_back({Key(a, b), kind});
+    };
+    _bodyGrid.ForEachPair(consider);
+    _bodyGrid.ForEachPairWith(_staticGrid, consider);
+    std::sort(_current.begin(), _current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+void Physics::Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& now) {
+    std::vector<Pair> exits, enters, stays, contacts;
+    size_t i = 0, j = 0;
+    auto ended = [&](const Pair& p) {
+        if (p.kind == kTriggerPair) exits.push_back(p);
+    };
+    auto started = [&](const Pair& p) {
+        if (p.kind == kTriggerPair) enters.push_back(p);
+        else contacts.push_back(p);
+    };
+    while (i < prev.size() || j < now.size()) {
+        if (j == now.size() || (i < prev.size() && prev[i].key < now[j].key)) {
+            ended(prev[i++]);
+        } else if (i == prev.size() || now[j].key < prev[i].key) {
+            started(now[j++]);
+        } else {
+            if (prev[i].kind == now[j].kind) {
+                if (now[j].kind == kTriggerPair) stays.push_back(now[j]);
+            } else {
+                ended(prev[i]);
+                started(now[j]);
+            }
+            ++i;
+            ++j;
+        }
+    }
+    for (const Pair& p : exits) {
+        SendTrigger(p.A(), p.B(), Event::Exit);
+        SendTrigger(p.B(), p.A(), Event::Exit);
+    }
+    for (const Pair& p : enters) {
+        SendTrigger(p.A(), p.B(), Event::Enter);
+        SendTrigger(p.B(), p.A(), Event::Enter);
+    }
+    for (const Pair& p : stays) {
+        SendTrigger(p.A(), p.B(), Event::Stay);
+        SendTrigger(p.B(), p.A(), Event::Stay);
+    }
+    for (const Pair& p : contacts) {
+        SendCollision(p.A(), p.B());
+        SendCollision(p.B(), p.A());
+    }
+}
+
+// Calls call(component, otherCollider) for the receivers of self's events, while both colliders
+// still take part: a handler may disable, deactivate or destroy either of them.
+template <class F>
+void Physics::Notify(uint32_t self, uint32_t other, F&& call) {
+    auto alive = [&] { return _colliders[self].collider && _colliders[other].collider; };
+    if (!alive()) return;
+    SceneObject* own = &_colliders[self].collider->Owner();
+    auto notifyObject = [&](SceneObject& object) {
+        for (size_t k = 0; alive() && k < object.Components().size(); ++k) {
+            Component* c = object.Components()[k].get();
+            if (c->IsLive() && c->Enabled() && object.ActiveInHierarchy()) call(*c, *_colliders[other].collider);
+        }
+    };
+    notifyObject(*own);
+    if (!alive()) return;
+    Rigidbody* body = _colliders[self].body;
+    if (body && &body->Owner() != own) notifyObject(body->Owner());
+}
+
+void Physics::SendTrigger(uint32_t self, uint32_t other, Event event) {
+    Notify(self, other, [event](Component& c, Collider& o) {
+        switch (event) {
+            case Event::Enter: c.InvokeTriggerEnter(o); break;
+            case Event::Stay: c.InvokeTriggerStay(o); break;
+            case Event::Exit: c.InvokeTriggerExit(o); break;
+        }
+    });
+}
+
+void Physics::SendCollision(uint32_t self, uint32_t other) {
+    if (!_colliders[self].collider || !_colliders[other].collider) return;
+    const ColliderEntry& a = _colliders[self];
+    const ColliderEntry& b = _colliders[other];
+    Collision info;
+    info.collider = b.collider;
+    info.rigidbody = b.body;
+    Vec2 n;
+    float sep = FootprintSeparation(a.shape, b.shape, n);
+    info.normal = {n.x, 0, n.y};
+    info.point = ContactPoint(a.shape, b.shape, n, sep);
+    Vec3 va = a.body ? _bodies[a.body->_slot].stepVelocity : Vec3{};
+    Vec3 vb = b.body ? _bodies[b.body->_slot].stepVelocity : Vec3{};
+    info.relativeVelocity = va - vb;
+    Notify(self, other, [&info](Component& c, Collider&) { c.InvokeCollisionEnter(info); });
+}
+
+// ── queries ──────────────────────────────────────────────────────────────────────────────────
+
+bool Physics::Raycast(const Ray& rayIn, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers) {
+    float length = rayIn.direction.Length();
+    if (!(length > 1e-9f) || !std::isfinite(length) || !Finite(rayIn.origin) || !(maxDistance >= 0)) return false;
+    Ray ray{rayIn.origin, rayIn.direction / length};
+    uint32_t best = kNone;
+    float bestDistance = maxDistance;
+    Vec3 bestNormal;
+    for (uint32_t i = 0; i < _colliders.size(); ++i) {
+        if (!_colliders[i].collider) continue;
+        const Collider& c = *_colliders[i].collider;
+        int layer = c.Owner().Layer();
+        if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
+        if (c.isTrigger && !includeTriggers) continue;
+        Sync(i);
+        Vec3 normal;
+        auto t = RaycastShape(_colliders[i].shape, ray, normal);
+        if (!t || *t > bestDistance || (best != kNone && *t == bestDistance)) continue;
+        best = i;
+        bestDistance = *t;
+        bestNormal = normal;
+    }
+    if (best == kNone) return false;
+    hit.collider = _colliders[best].collider;
+    hit.rigidbody = _colliders[best].body;
+    hit.transform = &hit.collider->GetTransform();
+    hit.distance = bestDistance;
+    hit.point = ray.GetPoint(bestDistance);
+    hit.normal = bestNormal;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Uniform grid over the ground plane for finding rectangles that may overlap. Rebuilt in one pass
+// (a counting sort of cell references into hashed buckets), so it holds no per-cell allocations;
+// cells that share a bucket only add candidates the bounds tests drop. Items spanning many cells
+// are kept aside and tested against everything. Every pair or item is reported once, in an order
+// fixed by the items added.
+class SpatialGrid {
+public:
+    explicit SpatialGrid(float cellSize = 4.0f) { SetCellSize(cellSize); }
+
+    void SetCellSize(float size);
+    float CellSize() const { return _cellSize; }
+
+    // Building: Clear, Add every item, Build. Build again to change the bucket count only.
+    void Clear();
+    void Add(uint32_t id, float minX, float minZ, float maxX, float maxZ);
+    // At least minBuckets buckets (a power of two); grids joined by ForEachPairWith need equal counts.
+    void Build(uint32_t minBuckets = 0);
+    size_t Size() const { return _items.size(); }
+    uint32_t BucketCount() const { return _bucketMask + 1; }
+
+    // Appends to out the ids of the items whose bounds touch the query rectangle.
+    void Query(float minX, float minZ, float maxX, float maxZ, std::vector<uint32_t>& out) const;
+
+    // Calls f(idA, idB) for every two items whose bounds touch, A added before B.
+    template <class F>
+    void ForEachPair(F&& f) const {
+        for (uint32_t b = 0; b <= _bucketMask && !_bucketStart.empty(); ++b) {
+            uint32_t end = _bucketStart[b + 1];
+            for (uint32_t r = _bucketStart[b]; r < end; ++r)
+                for (uint32_t s = r + 1; s < end; ++s)
+                    if (SameCellFirstMeeting(_refs[r], _refs[s])) f(_refs[r].id, _refs[s].id);
+        }
+        for (size_t i = 0; i < _large.size(); ++i) {
+            const Item& l = _items[_large[i]];
+            for (uint32_t k = 0; k < _items.size(); ++k) {
+                const Item& o = _items[k];
+                bool otherLarge = std::binary_search(_large.begin(), _large.end(), k);
+                if (k == _large[i] || (otherLarge && k < _large[i]) || !Touch(l, o)) continue;
+                if (k < _large[i]) f(o.id, l.id);
+                else f(l.id, o.id);
+            }
+        }
+    }
+
+    // Calls f(idHere, idThere) for every item here and item of other whose bounds touch. Both grids
+    // must have been built with the same bucket count.
+    template <class F>
+    void ForEachPairWith(const SpatialGrid& other, F&& f) const {
+        auto isLarge = [](const SpatialGrid& g, uint32_t k) { return std::binary_search(g._large.begin(), g._large.end(), k); };
+        if (!_bucketStart.empty() && !other._bucketStart.empty() && _bucketMask == other._bucketMask) {
+            for (uint32_t b = 0; b <= _bucketMask; ++b) {
+                uint32_t oFirst = other._bucketStart[b], oEnd = other._bucketStart[b + 1];
+                if (oFirst == oEnd) continue;
+                for (uint32_t r = _bucketStart[b], end = _bucketStart[b + 1]; r < end; ++r)
+                    for (uint32_t s = oFirst; s < oEnd; ++s)
+                        if (SameCellFirstMeeting(_refs[r], other._refs[s])) f(_refs[r].id, other._refs[s].id);
+            }
+        } else {
+            for (uint32_t k = 0; k < _items.size(); ++k)
+                for (uint32_t m = 0; m < other._items.size(); ++m)
+                    if (!isLarge(*this, k) && !isLarge(other, m) && Touch(_items[k], other._items[m]))
+                        f(_items[k].id, other._items[m].id);
+        }
+        for (uint32_t index : _large)
+            for (const Item& o : other._items)
+                if (Touch(_items[index], o)) f(_items[index].id, o.id);
+        for (uint32_t index : other._large)
+            for (uint32_t k = 0; k < _items.size(); ++k)
+                if (!isLarge(*this, k) && Touch(_items[k], other._items[index]))
+                    f(_items[k].id, other._items[index].id);
+    }
+
+private:
+    static constexpr int64_t kMaxItemCells = 64;
+    static constexpr int64_t kMaxQueryCells = 1024;
+
+    struct Item {
+        uint32_t id;
+        float minX, minZ, maxX, maxZ;
+        int32_t x0, z0, x1, z1;
+    };
+    // An item in one of its cells, with what the tests read, so a bucket is read in one sweep.
+    struct Ref {
+        float minX, minZ, maxX, maxZ;
+        int32_t x0, z0;  // the item's first cell
+        int32_t x, z;    // this cell
+        uint32_t id;
+    };
+
+    template <class A, class B>
+    static bool Touch(const A& a, const B& b) {
+        return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minZ <= b.maxZ) & (b.minZ <= a.maxZ);
+    }
+    // Two items that share a cell are reported in the first cell they share only; one combined
+    // test, as which refs pass is hard to predict.
+    static bool SameCellFirstMeeting(const Ref& a, const Ref& b) {
+        return (a.x == b.x) & (a.z == b.z) & (a.x == std::max(a.x0, b.x0)) & (a.z == std::max(a.z0, b.z0)) & Touch(a, b);
+    }
+
+    int32_t Cell(float v) const {
+        float c = v * _inverseCell;
+        // Far-away (or not finite) coordinates share the border cells instead of overflowing.
+        if (!(c > -1e9f)) return -1000000000;
+        if (!(c < 1e9f)) return 1000000000;
+        auto i = static_cast<int32_t>(c);
+        return i - (c < static_cast<float>(i) ? 1 : 0);
+    }
+    uint32_t Bucket(int32_t x, int32_t z) const {
+        uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(z) * 0x85EBCA77u;
+        return (h ^ (h >> 15)) & _bucketMask;
+    }
+
+    float _cellSize = 4.0f;
+    float _inverseCell = 0.25f;
+    std::vector<Item> _items;
+    std::vector<uint32_t> _large;        // item indices, ascending
+    std::vector<uint32_t> _bucketStart;  // bucket b holds _refs[_bucketStart[b] .. _bucketStart[b + 1])
+    std::vector<Ref> _refs;
+    std::vector<uint32_t> _cursor;       // scratch of Build
+    uint32_t _bucketMask = 15;
+};
+
+}  // namespace engine

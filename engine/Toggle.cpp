@@ -1,0 +1,25 @@
+#include "engine/Toggle.h"
+
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+Toggle::Toggle(const Toggle& other)
+    : Component(other), graphic(other.graphic), _isOn(other._isOn), _interactable(other._interactable) {}
+
+void Toggle::SetIsOn(bool on) {
+    if (on == _isOn) return;
+    SetIsOnWithoutNotify(on);
+    OnValueChanged.Raise(_isOn);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    _isOn = on;
+    ShowGraphic();
+}
+
+void Toggle::ShowGraphic() {
+    if (SceneObject* g = graphic.Get()) g->SetActive(_isOn);
+}
+
+}  // namespace engine

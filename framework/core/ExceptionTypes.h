@@ -1,0 +1,41 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace Strova {
+
+// The error kinds framework callers catch by kind; the texts are fixed by each thrower.
+class InvalidOperationException : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class ArgumentException : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+class ArgumentOutOfRangeException : public std::out_of_range {
+public:
+    ArgumentOutOfRangeException(const std::string& paramName, const std::string& message)
+        : std::out_of_range(message + " (Parameter '" + paramName + "')"), _paramName(paramName) {}
+    const std::string& ParamName() const { return _paramName; }
+
+private:
+    std::string _paramName;
+};
+
+// A worker asked to stop part-way; there is no forced thread abort in C++, so code that gives up
+// on request throws this.
+class ThreadAbortException : public std::runtime_error {
+public:
+    ThreadAbortException() : std::runtime_error("Thread was being aborted.") {}
+};
+
+class OperationCanceledException : public std::runtime_error {
+public:
+    OperationCanceledException() : std::runtime_error("The operation was canceled.") {}
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace Strova

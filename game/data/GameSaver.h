@@ -1,0 +1,19 @@
+#pragma once
+#include "game/tl/Singleton.h"
+
+// Saves the totals whenever the app is paused or resumed and when it quits.
+class GameSaver : public Orvane::TL::Singleton<GameSaver> {
+public:
+    ENGINE_COMPONENT(GameSaver)
+
+    bool noSave = false;
+
+    void Initialize() {}
+    void Save();
+    // Deletes the saved totals and saves none again in this process.
+    void Delete();
+
+protected:
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
+};

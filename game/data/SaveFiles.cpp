@@ -1,0 +1,156 @@
+#include "game/data/SaveFiles.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "engine/Console.h"
+#include "engine/FileIO.h"
+#include "engine/SaveStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex stateMutex;
+std::set<std::string> blocked;  // unusable files that could not be moved aside
+
+bool IsBlocked(const fs::path& path) {
+    std::lock_guard lock(stateMutex);
+    return blocked.count(path.string()) > 0;
+}
+void Block(const fs::path& path, bool on) {
+    std::lock_guard lock(stateMutex);
+    if (on) blocked.insert(path.string());
+    else blocked.erase(path.string());
+}
+
+fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path out = path;
+    out += suffix;
+    return out;
+}
+
+bool Parses(const std::optional<std::string>& text, const SaveFiles::Accept& accept, engine::Json& out,
+            std::string& reason) {
+    if (!text) {
+        reason = "it cannot be read";
+        return false;
+    }
+    auto parsed = engine::ParseJson(*text, &reason);
+    if (!parsed) return false;
+    if (accept && !accept(*parsed)) {
+        reason = "it does not hold the expected record";
+        return false;
+    }
+    out = std::move(*parsed);
+    return true;
+}
+
+// Keeps the current file as the backup: a hard link when the file system has them (no copy, and
+// the atomic rename of the new file leaves the linked old content in place), else a copy.
+void BackUp(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return;
+    // Never let a bad file replace a good backup.
+    auto current = engine::ReadFile(path);
+    engine::Json ignored;
+    std::string reason;
+    if (!Parses(current, {}, ignored, reason)) return;
+    fs::path backup = WithSuffix(path, ".bak");
+    fs::path link = WithSuffix(path, ".bak.tmp" + std::to_string(::getpid()));
+    fs::remove(link, ec);
+    if (::link(path.c_str(), link.c_str()) == 0) {
+        fs::rename(link, backup, ec);
+        if (!ec) return;
+        fs::remove(link, ec);
+    }
+    if (!engine::WriteFileAtomically(backup, *current))
+        engine::Console::Warning("Save file " + path.string() + " could not be backed up");
+}
+
+// Moves an unusable file to a free "<file>.corrupt[.n]" name; false when it could not be moved.
+bool MoveAside(const fs::path& path) {
+    std::error_code ec;
+    fs::path aside = WithSuffix(path, ".corrupt");
+    for (int n = 1; fs::exists(aside, ec); ++n) aside = WithSuffix(path, ".corrupt." + std::to_string(n));
+    fs::rename(path, aside, ec);
+    if (ec) {
+        engine::Console::Error("Save file " + path.string() + " could not be moved aside (" + ec.message() +
+                               "); it is left in place and will not be overwritten");
+        return false;
+    }
+    engine::Console::Error("Save file " + path.string() + " was moved aside to " + aside.string());
+    return true;
+}
+
+}  // namespace
+
+bool SaveFiles::Save(std::string_view key, const engine::Json& value) {
+    engine::SaveStore& store = engine::SaveStore::Current();
+    fs::path path = store.PathOf(key);
+    if (path.empty()) return store.Save(key, value);
+    if (IsBlocked(path)) {
+        engine::Console::Error("Save file " + path.string() + " is kept for inspection; '" + std::string(key) +
+                               "' is not saved over it");
+        return false;
+    }
+    BackUp(path);
+    return store.Save(key, value);
+}
+
+std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& accept) {
+    engine::SaveStore& store = engine::SaveStore::Current();
+    fs::path path = store.PathOf(key);
+    if (path.empty()) {
+        // No files behind the store: nothing to recover from.
+        auto value = store.Load(key);
+        if (value && accept && !accept(*value)) {
+            engine::Console::Error("Save '" + std::string(key) + "' does not hold the expected record; the default is used");
+            return std::nullopt;
+        }
+        return value;
+    }
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        engine::Console::Warning("Save file '" + std::string(key) + "' does not exist; the default is used");
+        return std::nullopt;
+    }
+    engine::Json value;
+    std::string reason;
+    if (Parses(engine::ReadFile(path), accept, value, reason)) return value;
+
+    engine::Console::Error("Save file " + path.string() + " is unusable (" + reason + ")");
+    bool movedAside = MoveAside(path);
+    Block(path, !movedAside);
+
+    fs::path backup = WithSuffix(path, ".bak");
+    if (fs::is_regular_file(backup, ec)) {
+        auto text = engine::ReadFile(backup);
+        std::string backupReason;
+        if (Parses(text, accept, value, backupReason)) {
+            if (movedAside) engine::WriteFileAtomically(path, *text);
+            engine::Console::Warning("Save file " + path.string() + " was restored from its backup " + backup.string());
+            return value;
+        }
+        engine::Console::Error("The backup " + backup.string() + " is unusable too (" + backupReason + ")");
+    }
+    engine::Console::Error("Save '" + std::string(key) + "' starts again from its default");
+    return std::nullopt;
+}
+
+bool SaveFiles::Exists(std::string_view key) { return engine::SaveStore::Current().Exists(key); }
+
+bool SaveFiles::Delete(std::string_view key) {
+    engine::SaveStore& store = engine::SaveStore::Current();
+    fs::path path = store.PathOf(key);
+    bool deleted = store.Delete(key);
+    if (!path.empty()) {
+        std::error_code ec;
+        fs::remove(WithSuffix(path, ".bak"), ec);
+    }
+    return deleted;
+}

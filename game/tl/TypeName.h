@@ -1,0 +1,23 @@
+#pragma once
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace Orvane::TL {
+
+// The simple name of a type, without namespaces ("GameConfig"), as log texts and singleton
+// object names show it.
+template <class T>
+std::string TypeName() {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : typeid(T).name();
+    size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+}  // namespace Orvane::TL

@@ -1,0 +1,146 @@
+#include "platform/CurlTransport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform {
+namespace {
+struct Exchange {
+    const HttpRequest* request = nullptr;
+    HttpResponse* response = nullptr;
+    curl_off_t lastReported = -1;
+    bool Cancelled() const { return request->cancel && request->cancel->IsCancelled(); }
+};
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* x = static_cast<Exchange*>(user);
+    if (x->Cancelled()) return 0;  // aborts the transfer
+    x->response->body.append(data, size * count);
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* x = static_cast<Exchange*>(user);
+    std::string_view line(data, size * count);
+    // Each answer of a redirect chain (and an interim 100) starts with its status line.
+    if (line.rfind("HTTP/", 0) == 0) {
+        x->response->headers.Clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        x->response->headers.Add(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    auto* x = static_cast<Exchange*>(user);
+    if (x->Cancelled()) return 1;
+    if (x->request->onProgress && dlNow != x->lastReported && dlNow > 0) {
+        x->lastReported = dlNow;
+        HttpProgress p;
+        p.received = static_cast<uint64_t>(dlNow);
+        p.total = dlTotal > 0 ? static_cast<uint64_t>(dlTotal) : 0;
+        p.percent = p.total ? static_cast<int>(std::min<uint64_t>(100, p.received * 100 / p.total)) : 0;
+        x->request->onProgress(p);
+    }
+    return 0;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+HttpResponse Failed(std::string error) {
+    HttpResponse r;
+    r.networkError = true;
+    r.error = std::move(error);
+    return r;
+}
+}  // namespace
+
+CurlTransport::CurlTransport() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponse CurlTransport::Send(const HttpRequest& request) {
+    // A line break inside a header would smuggle in fields of the caller's choosing.
+    for (const auto& [name, value] : request.headers.Entries())
+        if (HasLineBreak(name) || HasLineBreak(value) || name.empty())
+            return Failed("invalid header field '" + name + "'");
+    if (HasLineBreak(request.method) || request.method.empty()) return Failed("invalid method");
+
+    HttpResponse response;
+    if (request.cancel && request.cancel->IsCancelled()) {
+        response.cancelled = true;
+        response.error = "cancelled";
+        return response;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) return Failed("libcurl could not start a transfer");
+
+    Exchange x{&request, &response};
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : request.headers.Entries())
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, request.timeoutMs)));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, request.connectTimeoutMs)));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &x);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &x);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &x);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    if (request.method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else {
+        if (request.method == "POST") curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        else curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+
+    CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        response.status = static_cast<int>(status);
+        char* url = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) response.url = url;
+    } else if (x.Cancelled()) {
+        response = HttpResponse{};
+        response.cancelled = true;
+        response.error = "cancelled";
+    } else {
+        std::string detail = errorText[0] ? errorText : curl_easy_strerror(result);
+        response = HttpResponse{};
+        response.networkError = true;
+        response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
+        response.error = Trim(detail);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return response;
+}
+
+}  // namespace platform

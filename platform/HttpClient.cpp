@@ -1,0 +1,54 @@
+#include "platform/HttpClient.h"
+
+#include "platform/CurlTransport.h"
+#include "platform/DeviceProfile.h"
+#include "platform/EngineScoped.h"
+
+namespace platform {
+namespace {
+EngineScoped<HttpClient>& Scoped() {
+    static EngineScoped<HttpClient> scoped([] {
+        return std::make_shared<HttpClient>(std::make_shared<CurlTransport>(), std::make_shared<SystemThreadStarter>());
+    });
+    return scoped;
+}
+}  // namespace
+
+HttpClient::HttpClient(std::shared_ptr<IHttpTransport> transport, std::shared_ptr<IThreadStarter> threads)
+    : _transport(std::move(transport)), _threads(std::move(threads)) {}
+
+std::shared_ptr<HttpClient> HttpClient::Current() { return Scoped().Get(); }
+void HttpClient::SetCurrent(std::shared_ptr<HttpClient> client) { Scoped().Set(std::move(client)); }
+
+engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
+    if (!DeviceProfile::Current()->online) {
+        HttpResponse offline;
+        offline.networkError = true;
+        offline.error = "The device is offline";
+        return engine::Task<HttpResponse>::FromResult(std::move(offline));
+    }
+    engine::TaskCompletionSource<HttpResponse> source;
+    auto task = source.GetTask();
+    auto work = [source, transport = _transport, request = std::move(request)]() mutable {
+        HttpResponse response;
+        try {
+            response = transport->Send(request);
+        } catch (const std::exception& e) {
+            response = HttpResponse{};
+            response.networkError = true;
+            response.error = e.what();
+        }
+        source.TrySetResult(std::move(response));
+    };
+    try {
+        _threads->Start("http", std::move(work));
+    } catch (const std::exception& e) {  // no thread to be had: the request fails, the app goes on
+        HttpResponse failed;
+        failed.networkError = true;
+        failed.error = std::string("could not start a worker thread: ") + e.what();
+        source.TrySetResult(std::move(failed));
+    }
+    return task;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+EnvLookup Env(std::map<std::string, std::string> vars) {
+    return [vars = std::move(vars)](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+    };
+}
+
+ParsedOptions Parse(std::vector<std::string> args) { return ParseOptions(args, Env({{"HOME", "/home/p"}})); }
+
+}  // namespace
+
+TEST(Options, ReadsEveryOptionInBothForms) {
+    auto parsed = Parse({"--headless", "--data-dir", "/d", "--resources=/r", "--seconds", "2.5", "--script", "s.txt",
+                         "--events=-", "--state", "out.json", "--seed", "42", "--now", "2026-01-01T10:00:00+01:00",
+                         "--device", "dev.json", "--bot", "--log-level", "warning", "--scene", "e2e_test"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const Options& o = *parsed.options;
+    EXPECT_EQ(o.mode, Options::Mode::Headless);
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_EQ(o.resourcesDir, "/r");
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.events, "-");
+    EXPECT_EQ(o.state, "out.json");
+    EXPECT_EQ(o.seed, 42u);
+    ASSERT_TRUE(o.now);
+    EXPECT_EQ(o.now->offsetSeconds, 3600);
+    EXPECT_EQ(o.now->unixMicros, int64_t{1767258000} * 1000000);  // 09:00 UTC
+    EXPECT_EQ(o.device, "dev.json");
+    EXPECT_TRUE(o.bot);
+    EXPECT_EQ(o.logLevel, engine::LogLevel::Warning);
+    EXPECT_EQ(o.scene, "e2e_test");
+}
+
+TEST(Options, DataFolderDefaultsFollowTheBaseDirectoryRules) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string expected;  // empty: no folder, an error
+    };
+    const Case cases[] = {
+        {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/home/p"}}, "/x/popit"},
+        {{{"HOME", "/home/p"}}, "/home/p/.local/share/popit"},
+        {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/p"}}, "/home/p/.local/share/popit"},
+        {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.local/share/popit"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseOptions({"--headless"}, Env(c.env));
+        if (c.expected.empty()) {
+            EXPECT_FALSE(parsed.options);
+            EXPECT_NE(parsed.error.find("--data-dir"), std::string::npos) << parsed.error;
+        } else {
+            ASSERT_TRUE(parsed.options) << parsed.error;
+            EXPECT_EQ(parsed.options->dataDir, c.expected);
+        }
+    }
+    // An explicit folder needs no environment.
+    auto explicitDir = ParseOptions({"--data-dir", "/d"}, Env({}));
+    ASSERT_TRUE(explicitDir.options) << explicitDir.error;
+    EXPECT_EQ(explicitDir.options->dataDir, "/d");
+}
+
+TEST(Options, RefusesBadInputWithAOneLineReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "soon"}, "--seconds expects a number of seconds, not 'soon'"},
+        {{"--seconds", "-1"}, "--seconds expects a number"},
+        {{"--seconds", "inf"}, "--seconds expects a number"},
+        {{"--seconds", "1,5"}, "--seconds expects a number"},
+        {{"--seed", "-3"}, "--seed expects a whole number"},
+        {{"--seed", "1.5"}, "--seed expects a whole number"},
+        {{"--seed", "99999999999999999999999"}, "--seed expects a whole number"},
+        {{"--now", "2026-01-01 10:00"}, "--now expects a date and time"},
+        {{"--now", "2026-01-01T10:00:00"}, "--now expects a date and time"},  // no zone: no instant
+        {{"--log-level", "debug"}, "--log-level expects info, warning or error"},
+        {{"--headless", "--window"}, "--window cannot be combined with --headless"},
+        {{"--window", "--headless"}, "--headless cannot be combined with --window"},
+        {{"--bot=yes"}, "--bot takes no value"},
+        {{"--data-dir="}, "--data-dir needs a folder"},
+        {{"--scene="}, "--scene expects a scene name"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = Parse(c.args);
+        EXPECT_FALSE(parsed.options) << c.args[0];
+        EXPECT_NE(parsed.error.find(c.says), std::string::npos) << "got: " << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(Options, HelpListsTheOptionsButNotTheHiddenScene) {
+    auto parsed = Parse({"--help"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_TRUE(parsed.options->help);
+    std::string usage = UsageText();
+    for (const char* name : {"--headless", "--window", "--data-dir", "--resources", "--seconds", "--screenshot", "--script",
+                             "--events", "--state", "--seed", "--now", "--device", "--bot", "--log-level"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    EXPECT_EQ(usage.find("--scene"), std::string::npos);
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "engine/Console.h"
+#include "engine/Engine.h"
+#include "engine/FileIO.h"
+#include "platform/DeviceProfile.h"
+
+using namespace platform;
+
+TEST(DeviceProfile, ReadsEveryMemberAndKeepsTheAdSettingsAsGiven) {
+    auto loaded = DeviceProfile::Parse(R"({
+        "locale": "de-DE", "tablet": true,
+        "display": {"width": 1600, "height": 2560, "xdpi": 320, "ydpi": 300},
+        "adTracking": {"enabled": false, "id": ""},
+        "installedPackages": ["com.talvane.other"], "storefront": "huawei",
+        "appIdentifier": "com.talvane.popit.huawei", "appVersion": "REVIEW_MODE",
+        "memoryMb": 2048, "online": false,
+        "ads": {"interstitial": {"fill": false, "latencySeconds": 2.5}}
+    })");
+    ASSERT_TRUE(loaded) << loaded.error;
+    const DeviceProfile& p = *loaded.profile;
+    EXPECT_EQ(p.locale, "de-DE");
+    EXPECT_EQ(p.language, "de");
+    EXPECT_EQ(p.region, "DE");
+    EXPECT_TRUE(p.tablet);
+    EXPECT_EQ(p.display.width, 1600);
+    EXPECT_FLOAT_EQ(p.display.xdpi, 320);
+    EXPECT_FLOAT_EQ(p.display.ydpi, 300);
+    EXPECT_FALSE(p.adTracking.enabled);
+    EXPECT_EQ(p.adTracking.id, "");
+    EXPECT_TRUE(p.IsInstalled("com.talvane.other"));
+    EXPECT_FALSE(p.IsInstalled("com.talvane.popit"));
+    EXPECT_EQ(p.storefront, "huawei");
+    EXPECT_EQ(p.appIdentifier, "com.talvane.popit.huawei");
+    EXPECT_EQ(p.appVersion, "REVIEW_MODE");
+    EXPECT_EQ(p.memoryMb, 2048);
+    EXPECT_FALSE(p.online);
+    EXPECT_EQ(p.ads["interstitial"]["latencySeconds"].get<double>(), 2.5);
+
+    engine::EngineConfig config;
+    p.ApplyTo(config);
+    EXPECT_EQ(config.identifier, "com.talvane.popit.huawei");
+    EXPECT_EQ(config.screenSize.x, 1600);
+}
+
+TEST(DeviceProfile, DefaultsFillWhatTheFileLeavesOut) {
+    struct Case {
+        const char* json;
+        std::string language, region;
+        bool tablet;
+    };
+    const Case cases[] = {
+        {"{}", "en", "US", false},
+        {R"({"locale":"pt_BR"})", "pt", "BR", false},
+        {R"({"locale":"fr-CA","region":"FR"})", "fr", "FR", false},
+        // 1600 x 2560 at 320 dpi is a 9.4 inch screen
+        {R"({"display":{"width":1600,"height":2560,"dpi":320}})", "en", "US", true},
+        {R"({"display":{"width":1600,"height":2560,"dpi":320},"tablet":false})", "en", "US", false},
+    };
+    for (const auto& c : cases) {
+        auto loaded = DeviceProfile::Parse(c.json);
+        ASSERT_TRUE(loaded) << c.json << ": " << loaded.error;
+        EXPECT_EQ(loaded.profile->language, c.language) << c.json;
+        EXPECT_EQ(loaded.profile->region, c.region) << c.json;
+        EXPECT_EQ(loaded.profile->tablet, c.tablet) << c.json;
+        EXPECT_TRUE(loaded.profile->adTracking.enabled) << c.json;
+        EXPECT_TRUE(loaded.profile->online) << c.json;
+    }
+}
+
+TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"locale": "en-US",)", "not valid JSON"},
+        {"[1, 2]", "must be a JSON object"},
+        {R"({"tablet": "yes"})", "\"tablet\" must be true or false"},
+        {R"({"display": {"width": 0}})", "\"display.width\" is out of range"},
+        {R"({"display": {"dpi": -3}})", "\"display.dpi\" must be a positive number"},
+        {R"({"memoryMb": 1.5})", "\"memoryMb\" must be a whole number"},
+        {R"({"memoryMb": 99999999999})", "\"memoryMb\" is out of range"},
+        {R"({"installedPackages": ["a", 3]})", "\"installedPackages\" must be an array of strings"},
+        {R"({"adTracking": true})", "\"adTracking\" must be an object"},
+        {R"({"locale": ""})", "\"locale\" must not be empty"},
+    };
+    for (const auto& c : cases) {
+        auto loaded = DeviceProfile::Parse(c.json, "device.json");
+        EXPECT_FALSE(loaded) << c.json;
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << c.json << " gave: " << loaded.error;
+        EXPECT_EQ(loaded.error.rfind("device.json", 0), 0u) << loaded.error;
+    }
+}
+
+TEST(DeviceProfile, LoadsFromAFileAndWarnsAboutUnknownMembers) {
+    TempDir dir;
+    EXPECT_FALSE(DeviceProfile::Load(dir.Path() / "missing.json"));
+
+    ASSERT_TRUE(engine::WriteFileAtomically(dir.Path() / "device.json", R"({"locale":"ja-JP","tablte":true})"));
+    engine::Console::StartCapture();
+    engine::Console::ClearCaptured();
+    auto loaded = DeviceProfile::Load(dir.Path() / "device.json");
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.profile->language, "ja");
+    EXPECT_FALSE(loaded.profile->tablet);
+    EXPECT_TRUE(engine::Console::HasCaptured(engine::LogLevel::Warning, "unknown member \"tablte\""));
+    engine::Console::StopCapture();
+
+    DeviceProfile::SetCurrent(*loaded.profile);
+    EXPECT_EQ(DeviceProfile::Current()->locale, "ja-JP");
+    DeviceProfile::ResetCurrent();
+    EXPECT_EQ(DeviceProfile::Current()->locale, "en-US");
+}
