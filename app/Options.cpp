@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "app/Numbers.h"
+#include "engine/Format.h"
+
 
 namespace {
 
@@ -37,7 +38,7 @@ const OptionSpec specs[] = {
      }},
     {"--seconds", "S", "seconds to run (simulated when headless), then quit",
      [](Options& o, const std::string& v) {
-         auto s = ParseFiniteNumber(v);
+         auto s = engine::ParseDouble(v);
          if (!s || *s < 0) return "expects a number of seconds, not '" + v + "'";
          o.seconds = *s;
          return std::string();
@@ -64,9 +65,9 @@ const OptionSpec specs[] = {
      }},
     {"--seed", "N", "random seed",
      [](Options& o, const std::string& v) {
-         auto n = ParseUnsigned(v);
-         if (!n) return "expects a whole number from 0 up, not '" + v + "'";
-         o.seed = *n;
+         auto n = engine::ParseInt64(v);
+         if (!n || *n < 0) return "expects a whole number from 0 up, not '" + v + "'";
+         o.seed = static_cast<uint64_t>(*n);
          return std::string();
      }},
     {"--now", "ISO8601", "wall clock at start, e.g. 2026-01-01T10:00:00+00:00; default the system clock",

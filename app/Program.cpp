@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
 #include "app/TestScene.h"
+#include "game/content/GameScenes.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
@@ -61,13 +62,13 @@ int Program::Fail(int status, const std::string& message) const {
 bool Program::PrepareDataDir(std::string& error) const {
     const fs::path& dir = _options.dataDir;
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create the data folder '" + dir.string() + "': " + ec.message();
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        error = "the data folder '" + dir.string() + "' is not a folder";
         return false;
     }
-    if (!fs::is_directory(dir, ec)) {
-        error = "the data folder '" + dir.string() + "' is not a folder";
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        error = "cannot create the data folder '" + dir.string() + "': " + (ec ? ec.message() : "unknown error");
         return false;
     }
     if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
@@ -87,21 +88,14 @@ bool Program::PrepareResources(std::string& error) {
     return true;
 }
 
-bool Program::WantsWindow(std::string& error) const {
-    if (_options.mode == Options::Mode::Headless) return false;
-    if (!_windowFactory) {
-        error = "this build has no window; run with --headless";
-        return true;
-    }
+std::string Program::WindowProblem() const {
+    if (!_windowFactory) return "this build has no window; run with --headless";
     if (_options.mode == Options::Mode::Auto) {
         const char* x = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (!(x && *x) && !(wayland && *wayland)) {
-            error = "no display found; run with --headless to play without a window";
-            return true;
-        }
+        if (!(x && *x) && !(wayland && *wayland)) return "no display found; run with --headless to play without a window";
     }
-    return true;
+    return {};
 }
 
 int Program::Run() {
@@ -118,8 +112,10 @@ int Program::Run() {
         script = std::move(parsed.script);
     }
 
-    bool window = WantsWindow(error);
-    if (!error.empty()) return Fail(BadInput, error);
+    bool window = _options.mode != Options::Mode::Headless;
+    if (window) {
+        if (std::string problem = WindowProblem(); !problem.empty()) return Fail(BadInput, problem);
+    }
 
     // Outlives the engine, so what happens while it shuts down is still written.
     EventStream events;
@@ -139,10 +135,13 @@ int Program::Run() {
     engine::Engine engine(config);
 
     RegisterTestScene(engine.GetScenes());
+    RegisterGameScenes(engine.GetScenes());
     if (!_options.scene.empty()) {
         if (!engine.GetScenes().IsRegistered(_options.scene))
             return Fail(BadInput, "there is no scene named '" + _options.scene + "'");
         engine.GetScenes().LoadNow(_options.scene);
+    } else {
+        StartGame(engine.GetScenes());
     }
 
     AppWindow* view = nullptr;
@@ -158,15 +157,7 @@ int Program::Run() {
     Runner runner(engine, start, script ? &*script : nullptr, commands, _options.seconds);
     if (view) {
         runner.SetIdle([view](int64_t& micros) { return view->Idle(micros); });
-        view->onFocusChanged = [&runner, pausedByFocus = false](bool focused) mutable {
-            if (!focused && !runner.IsSuspended()) {
-                runner.Pause();
-                pausedByFocus = true;
-            } else if (focused && pausedByFocus) {
-                pausedByFocus = false;
-                if (runner.IsSuspended()) runner.Resume();
-            }
-        };
+        view->onFocusChanged = [&runner](bool focused) { runner.RequestBackground(!focused); };
     }
 
     std::signal(SIGINT, OnStopSignal);
@@ -174,8 +165,9 @@ int Program::Run() {
     runner.Run();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    if (view) view->onFocusChanged = nullptr;  // the runner goes before the window does
 
-    int status = Ok;
+    int status = GameBootFailed() ? Failed : Ok;
     if (view && !_options.screenshot.empty() && !view->SaveScreenshot(_options.screenshot, error)) {
         std::fprintf(stderr, "popit: %s\n", error.c_str());
         status = Failed;

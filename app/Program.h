@@ -24,7 +24,8 @@ private:
     int Fail(int status, const std::string& message) const;
     bool PrepareDataDir(std::string& error) const;
     bool PrepareResources(std::string& error);
-    bool WantsWindow(std::string& error) const;
+    // Why the window cannot be used, empty when it can be tried.
+    std::string WindowProblem() const;
 
     Options _options;
     WindowFactory _windowFactory;

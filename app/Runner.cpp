@@ -46,6 +46,19 @@ void Runner::Resume() {
     _engine.SendAppPause(false);
 }
 
+void Runner::HandleBackgroundRequest() {
+    if (!_backgroundRequest) return;
+    bool background = *_backgroundRequest;
+    _backgroundRequest.reset();
+    if (background && !_suspended) {
+        Pause();
+        _backgroundedByWindow = true;
+    } else if (!background && _backgroundedByWindow) {
+        _backgroundedByWindow = false;
+        if (_suspended) Resume();
+    }
+}
+
 void Runner::RunDueCommands() {
     if (!_script) return;
     const auto& lines = _script->Lines();
@@ -64,6 +77,7 @@ void Runner::Frame() {
 
 void Runner::Run() {
     while (true) {
+        HandleBackgroundRequest();
         RunDueCommands();
         if (_engine.QuitRequested()) return;  // the backend closed in a frame a command ran
         if (_quitAsked || stopRequested) break;

@@ -29,6 +29,9 @@ public:
 
     // Async-signal-safe: the run ends at the next frame, with the usual quit notification.
     static void Stop();
+    // The window lost (true) or regained (false) the focus; safe inside a frame, acted on between
+    // frames. Regaining it resumes only a pause that losing it caused.
+    void RequestBackground(bool background) { _backgroundRequest = background; }
 
     engine::Engine& GetEngine() override { return _engine; }
     void Pause() override;
@@ -38,6 +41,7 @@ public:
 
 private:
     void RunDueCommands();
+    void HandleBackgroundRequest();
     void Frame();
 
     engine::Engine& _engine;
@@ -48,5 +52,7 @@ private:
     std::function<bool(int64_t&)> _idle;
     size_t _nextLine = 0;
     bool _suspended = false;
+    std::optional<bool> _backgroundRequest;
+    bool _backgroundedByWindow = false;
     bool _quitAsked = false;
 };

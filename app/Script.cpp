@@ -1,10 +1,8 @@
 #include "app/Script.h"
 
-#include <sstream>
-
-#include "app/Numbers.h"
 #include "app/ScriptCommands.h"
 #include "engine/FileIO.h"
+#include "engine/Format.h"
 
 namespace {
 
@@ -18,13 +16,6 @@ std::vector<std::string> SplitWords(std::string_view line) {
         if (i > start) words.emplace_back(line.substr(start, i - start));
     }
     return words;
-}
-
-std::string FormatTime(double t) {
-    std::ostringstream s;
-    s.imbue(std::locale::classic());
-    s << t;
-    return s.str();
 }
 
 }  // namespace
@@ -49,9 +40,9 @@ ParsedScript Script::Parse(std::string_view text, const std::string& fileName, c
         auto fail = [&](const std::string& why) {
             return ParsedScript{std::nullopt, fileName + ":" + std::to_string(number) + ": " + why};
         };
-        auto t = ParseFiniteNumber(words[0]);
+        auto t = engine::ParseDouble(words[0]);
         if (!t || *t < 0) return fail("expected a time in seconds first, not '" + words[0] + "'");
-        if (*t < previous) return fail("time " + words[0] + " is before the previous line's " + FormatTime(previous));
+        if (*t < previous) return fail("time " + words[0] + " is before the previous line's " + engine::DoubleToString(previous));
         if (words.size() < 2) return fail("a command is missing after the time");
         const std::string& name = words[1];
         if (!commands.Find(name)) return fail("unknown command '" + name + "'");

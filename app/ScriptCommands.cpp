@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "app/Numbers.h"
+#include "engine/Button.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
-#include "engine/Button.h"
+#include "engine/Format.h"
 #include "engine/Input.h"
 #include "engine/Joystick.h"
 #include "engine/Key.h"
@@ -13,7 +13,7 @@
 #include "engine/WallClock.h"
 
 double ScriptArgs::Number(size_t i) const {
-    auto v = ParseFiniteNumber(_words.at(i));
+    auto v = engine::ParseDouble(_words.at(i));
     if (!v) throw std::logic_error("script argument " + std::to_string(i) + " is not a number");
     return *v;
 }
@@ -65,10 +65,10 @@ std::string ScriptCommands::Check(const std::string& name, const std::vector<std
                 }
                 break;
             case ScriptArg::Kind::Number:
-                if (!ParseFiniteNumber(w)) return a.name + " must be a number, not '" + w + "'";
+                if (!engine::ParseDouble(w)) return a.name + " must be a number, not '" + w + "'";
                 break;
             case ScriptArg::Kind::NonNegative: {
-                auto v = ParseFiniteNumber(w);
+                auto v = engine::ParseDouble(w);
                 if (!v || *v < 0) return a.name + " must be a number from 0 up, not '" + w + "'";
                 break;
             }

@@ -1,5 +1,6 @@
 #include "app/TestScene.h"
 
+#include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -102,8 +103,11 @@ void BuildTestScene(engine::Scene&) {
 
     engine::RectTransform& button = Element(scenes, "Button", canvas, {0.5f, 0}, {0, 140}, {360, 110});
     button.Owner().AddComponent<engine::Image>().color = {0.26f, 0.52f, 0.96f, 1};
-    button.Owner().AddComponent<engine::Button>(TestButtonId).OnClick +=
-        [] { engine::EventLog::Emit("TestButtonClicked", {{"button", TestButtonId}}); };
+    auto& sound = button.Owner().AddComponent<engine::AudioSource>();
+    button.Owner().AddComponent<engine::Button>(TestButtonId).OnClick += [&sound] {
+        engine::EventLog::Emit("TestButtonClicked", {{"button", TestButtonId}});
+        sound.PlayOneShot({"pop", 0.12});
+    };
     engine::RectTransform& label = Element(scenes, "Label", button.Owner(), {0.5f, 0.5f}, {}, {360, 110});
     auto& labelText = label.Owner().AddComponent<engine::Text>("Pop!");
     labelText.color = {1, 1, 1, 1};

@@ -18,10 +18,20 @@ Rigidbody* Collider::AttachedRigidbody() const {
 
 ColliderShape Collider::ComputeWorldShape() const {
     const Transform& t = GetTransform();
-    Vec3 world = t.TransformPoint(center);
-    Vec3 scale = t.LossyScale();
+    Vec3 world, scale;
+    Quat rotation;
+    if (!t.Parent()) {  // most colliders: no hierarchy to walk
+        scale = t.LocalScale();
+        rotation = t.LocalRotation();
+        world = t.LocalPosition();
+        if (center != Vec3{}) world += rotation * Vec3::Scale(scale, center);
+    } else {
+        scale = t.LossyScale();
+        rotation = t.Rotation();
+        world = t.TransformPoint(center);
+    }
     Vec3 dims = Dimensions();
-    if (_kind == ColliderShape::Kind::Box) return ColliderShape::Box(world, t.Rotation(), Vec3::Scale(dims, scale) * 0.5f);
+    if (_kind == ColliderShape::Kind::Box) return ColliderShape::Box(world, rotation, Vec3::Scale(dims, scale) * 0.5f);
     float planarScale = std::max(std::fabs(scale.x), std::fabs(scale.z));
     return ColliderShape::Circle(world, dims.x * planarScale, dims.y * std::fabs(scale.y) * 0.5f);
 }

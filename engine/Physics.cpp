@@ -24,6 +24,29 @@ constexpr uint8_t kContactPair = 2;
 uint64_t Key(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Position() without the call for objects at the root, which most bodies are.
+Vec3 WorldPosition(const Transform& t) { return t.Parent() ? t.Position() : t.LocalPosition(); }
+
+// Cheap test of the ray against the box around the shape, before the exact one.
+bool BoundsHit(const ColliderShape& s, const Ray& r, float maxDistance) {
+    const float o[3] = {r.origin.x, r.origin.y, r.origin.z};
+    const float d[3] = {r.direction.x, r.direction.y, r.direction.z};
+    const float lo[3] = {s.minX, s.yMin, s.minZ};
+    const float hi[3] = {s.maxX, s.yMax, s.maxZ};
+    float t0 = 0, t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        float a = (lo[i] - o[i]) / d[i], b = (hi[i] - o[i]) / d[i];
+        t0 = std::max(t0, std::min(a, b));
+        t1 = std::min(t1, std::max(a, b));
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 // True when the transform or an ancestor was written after the stamp.
 bool MovedSince(const Transform& t, uint64_t stamp) {
     for (const Transform* p = &t; p; p = p->Parent())
@@ -109,9 +132,18 @@ void Physics::Register(Rigidbody& b) {
     b._slot = static_cast<uint32_t>(_bodies.size());
     BodyEntry e;
     e.body = &b;
-    e.lastPosition = b.GetTransform().Position();
+    e.lastPosition = WorldPosition(b.GetTransform());
     _bodies.push_back(std::move(e));
-    ++_bodyEpoch;
+    // The colliders on its object and below may belong to it now.
+    const Transform* own = &b.GetTransform();
+    for (auto& c : _colliders) {
+        if (!c.collider || !c.bodyKnown) continue;
+        for (const Transform* t = &c.collider->GetTransform(); t; t = t->Parent())
+            if (t == own) {
+                c.bodyKnown = false;
+                break;
+            }
+    }
 }
 
 void Physics::Unregister(Rigidbody& b) {
@@ -121,7 +153,6 @@ void Physics::Unregister(Rigidbody& b) {
     b._slot = kNone;
     b.ClearPending();
     _bodyHoles = true;
-    ++_bodyEpoch;
     // Events still going out this step must not reach the body.
     for (auto& e : _colliders)
         if (e.body == &b) {
@@ -151,7 +182,7 @@ void Physics::RunStep() {
     Deliver(previous, _pairs);
     _current.swap(previous);  // keeps the capacity
     for (auto& b : _bodies)
-        if (b.body) b.lastPosition = b.body->GetTransform().Position();
+        if (b.body) b.lastPosition = WorldPosition(b.body->GetTransform());
 }
 
 void Physics::Compact() {
@@ -205,25 +236,25 @@ void Physics::MoveBodies(float dt) {
             if (rb.useGravity) v += _gravity * dt;
             if (!Finite(v)) v = {};
             rb.velocity = v;
-            if (target || v != Vec3{}) t.SetPosition((target ? *target : t.Position()) + v * dt);
+            if (target || v != Vec3{}) t.SetPosition((target ? *target : WorldPosition(t)) + v * dt);
         }
         rb.ClearPending();
-        entry.stepVelocity = (t.Position() - entry.lastPosition) / dt;
+        entry.stepVelocity = (WorldPosition(t) - entry.lastPosition) / dt;
     }
 }
 
 void Physics::Sync(uint32_t slot) {
     ColliderEntry& e = _colliders[slot];
     Collider& c = *e.collider;
-    uint64_t parentStamp = Transform::LatestParentStamp();
-    if (!e.bodyKnown || e.bodyEpoch != _bodyEpoch || e.parentStamp != parentStamp) {
+    // The body changes when one starts or stops taking part (they reset bodyKnown) or when the
+    // collider's chain of parents was re-parented since the last look.
+    if (!e.bodyKnown || (Transform::LatestParentStamp() > e.bodyStamp && MovedSince(c.GetTransform(), e.bodyStamp))) {
         Rigidbody* body = c.AttachedRigidbody();
         if (!IsRegistered(body)) body = nullptr;
         if (!e.bodyKnown || body != e.body) _staticDirty = true;
         e.body = body;
         e.bodyKnown = true;
-        e.bodyEpoch = _bodyEpoch;
-        e.parentStamp = parentStamp;
+        e.bodyStamp = Transform::LatestStamp();
     }
     Vec3 dims = c.Dimensions();
     if (!e.computed || dims != e.dims || c.center != e.center || MovedSince(c.GetTransform(), e.shapeStamp)) {
@@ -255,9 +286,7 @@ void Physics::BuildGrids(bool staticToo) {
         _staticGrid.Build();
         _staticDirty = false;
     }
-    // The two grids are joined bucket by bucket, so they keep one bucket count.
-    _bodyGrid.Build(_staticGrid.BucketCount());
-    if (_bodyGrid.BucketCount() != _staticGrid.BucketCount()) _staticGrid.Build(_bodyGrid.BucketCount());
+    _bodyGrid.Build();
 }
 
 void Physics::Gather(const ColliderShape& s, float margin, bool sorted) {
@@ -271,7 +300,7 @@ void Physics::Gather(const ColliderShape& s, float margin, bool sorted) {
 
 void Physics::MoveBody(BodyEntry& body, Vec3 delta) {
     Transform& t = body.body->GetTransform();
-    t.SetPosition(t.Position() + delta);
+    t.SetPosition(WorldPosition(t) + delta);
     uint64_t stamp = Transform::LatestStamp();
     for (uint32_t ci : body.colliders) {
         _colliders[ci].shape.Translate(delta);
@@ -344,12 +373,12 @@ bool Physics::ResolveBlocking() {
 
 // ── pairs and events ─────────────────────────────────────────────────────────────────────────
 
-uint8_t Physics::Classify(uint32_t a, uint32_t b) const {
+uint8_t Physics::Classify(uint32_t a, uint32_t b, const Layers& layers) const {
     const ColliderEntry& ea = _colliders[a];
     const ColliderEntry& eb = _colliders[b];
     const Collider& ca = *ea.collider;
     const Collider& cb = *eb.collider;
-    if (!Engine::Current().GetLayers().Interact(ca.Owner().Layer(), cb.Owner().Layer())) return 0;
+    if (!layers.Interact(ca.Owner().Layer(), cb.Owner().Layer())) return 0;
     Vec2 n;
     float sep = FootprintSeparation(ea.shape, eb.shape, n);
     if (ca.isTrigger || cb.isTrigger) return sep < 0 ? kTriggerPair : 0;
@@ -360,14 +389,33 @@ uint8_t Physics::Classify(uint32_t a, uint32_t b) const {
 
 void Physics::FindPairs() {
     _current.clear();
-    auto consider = [this](uint32_t i, uint32_t j) {
-        if (_colliders[i].body == _colliders[j].body) return;  // one body's own colliders
+    const Layers& layers = Engine::Current().GetLayers();
+    auto consider = [this, &layers](uint32_t i, uint32_t j) {
         uint32_t a = std::min(i, j), b = std::max(i, j);
-        if (uint8_t kind = Classify(a, b)) _current.push_back({Key(a, b), kind});
+        if (uint8_t kind = Classify(a, b, layers)) _current.push_back({Key(a, b), kind});
     };
-    _bodyGrid.ForEachPair(consider);
+    _bodyGrid.ForEachPair([&](uint32_t i, uint32_t j) {
+        if (_colliders[i].body != _colliders[j].body) consider(i, j);  // not one body's own colliders
+    });
     _bodyGrid.ForEachPairWith(_staticGrid, consider);
-    std::sort(_current.begin(), _current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    SortPairs();
+}
+
+// Pairs come out of the grid in bucket order; events go out in slot order. A radix sort over
+// the bytes the slots use: thousands of pairs every step make a comparison sort show.
+void Physics::SortPairs() {
+    int bytes = 1;
+    while (bytes < 4 && (_colliders.size() >> (8 * bytes)) != 0) ++bytes;
+    _sortScratch.resize(_current.size());
+    for (int half = 0; half < 2; ++half)
+        for (int byte = 0; byte < bytes; ++byte) {
+            int shift = 32 * half + 8 * byte;
+            uint32_t counts[257] = {};
+            for (const Pair& p : _current) ++counts[((p.key >> shift) & 0xFF) + 1];
+            for (int k = 0; k < 256; ++k) counts[k + 1] += counts[k];
+            for (const Pair& p : _current) _sortScratch[counts[(p.key >> shift) & 0xFF]++] = p;
+            _current.swap(_sortScratch);
+        }
 }
 
 void Physics::Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& now) {
@@ -476,8 +524,10 @@ bool Physics::Raycast(const Ray& rayIn, float maxDistance, LayerMask mask, Rayca
         if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
         if (c.isTrigger && !includeTriggers) continue;
         Sync(i);
+        const ColliderShape& s = _colliders[i].shape;
+        if (!s.valid || !BoundsHit(s, ray, bestDistance)) continue;
         Vec3 normal;
-        auto t = RaycastShape(_colliders[i].shape, ray, normal);
+        auto t = RaycastShape(s, ray, normal);
         if (!t || *t > bestDistance || (best != kNone && *t == bestDistance)) continue;
         best = i;
         bestDistance = *t;

@@ -85,8 +85,7 @@ private:
         bool computed = false;
         Rigidbody* body = nullptr;
         bool bodyKnown = false;
-        uint64_t bodyEpoch = 0;
-        uint64_t parentStamp = 0;
+        uint64_t bodyStamp = 0;        // transform stamp when the body was looked up
         bool leaving = false;          // sending its exits before it leaves
         bool rejoin = false;           // enabled again while leaving
     };
@@ -112,7 +111,8 @@ private:
     bool ResolveBlocking();
     void MoveBody(BodyEntry& body, Vec3 delta);
     void FindPairs();
-    uint8_t Classify(uint32_t a, uint32_t b) const;
+    void SortPairs();
+    uint8_t Classify(uint32_t a, uint32_t b, const Layers& layers) const;
     void Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& now);
     void SendTrigger(uint32_t self, uint32_t other, Event event);
     void SendCollision(uint32_t self, uint32_t other);
@@ -123,13 +123,13 @@ private:
     std::vector<BodyEntry> _bodies;         // registration order; holes until the next step
     std::vector<Pair> _pairs;               // the last step's, sorted
     std::vector<Pair> _current;
+    std::vector<Pair> _sortScratch;
     std::vector<uint32_t> _candidates;
     SpatialGrid _staticGrid;                // colliders without a body, rebuilt when one changes
     SpatialGrid _bodyGrid;                  // colliders of bodies, rebuilt every step
     bool _colliderHoles = false;
     bool _bodyHoles = false;
     bool _staticDirty = true;
-    uint64_t _bodyEpoch = 1;
     Vec3 _gravity{0, -9.81f, 0};
     float _groundHeight = 0;
     float _stepTime = 0.02f;

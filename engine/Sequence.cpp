@@ -35,7 +35,7 @@ void Sequence::AddEntry(TweenCore& seq, TweenCore::Entry entry) {
     seq.entries.insert(pos, std::move(entry));
 }
 
-void Sequence::Place(const Tween& tween, double at, bool append, const char* what) {
+void Sequence::Place(const Tween& tween, double at, const char* what) {
     auto seq = Building(what);
     if (!seq) return;
     auto child = tween.Lock();
@@ -59,23 +59,23 @@ void Sequence::Place(const Tween& tween, double at, bool append, const char* wha
     }
     child->parent = seq.get();  // the tween system drops it from its running list
     double full = child->Full();
-    if (append) seq->lastAppendAt = at;
+    seq->lastAppendAt = at;
     seq->duration = std::max(seq->duration, at + full);
     AddEntry(*seq, {at, child, nullptr, false});
 }
 
 Sequence& Sequence::Append(const Tween& tween) {
-    if (auto seq = Building("Append")) Place(tween, seq->duration, true, "Append");
+    if (auto seq = Building("Append")) Place(tween, seq->duration, "Append");
     return *this;
 }
 
 Sequence& Sequence::Join(const Tween& tween) {
-    if (auto seq = Building("Join")) Place(tween, seq->lastAppendAt, false, "Join");
+    if (auto seq = Building("Join")) Place(tween, seq->lastAppendAt, "Join");
     return *this;
 }
 
 Sequence& Sequence::Insert(double at, const Tween& tween) {
-    Place(tween, SafeTime(at), false, "Insert");
+    Place(tween, SafeTime(at), "Insert");
     return *this;
 }
 

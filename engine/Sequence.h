@@ -17,7 +17,7 @@ public:
 
     // After everything so far.
     Sequence& Append(const Tween& tween);
-    // Together with the last appended tween.
+    // At the same time as the tween placed last (appended, joined or inserted).
     Sequence& Join(const Tween& tween);
     // At a time of the timeline.
     Sequence& Insert(double at, const Tween& tween);
@@ -38,7 +38,7 @@ public:
 private:
     // The sequence's core when it may still be built, else null with a warning.
     std::shared_ptr<detail::TweenCore> Building(const char* what) const;
-    void Place(const Tween& tween, double at, bool append, const char* what);
+    void Place(const Tween& tween, double at, const char* what);
     static void AddEntry(detail::TweenCore& seq, detail::TweenCore::Entry entry);
 };
 

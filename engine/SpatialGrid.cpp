@@ -20,7 +20,7 @@ void SpatialGrid::Add(uint32_t id, float minX, float minZ, float maxX, float max
     _items.push_back({id, minX, minZ, maxX, maxZ, Cell(minX), Cell(minZ), Cell(maxX), Cell(maxZ)});
 }
 
-void SpatialGrid::Build(uint32_t minBuckets) {
+void SpatialGrid::Build() {
     _large.clear();
     size_t refs = 0;
     for (uint32_t i = 0; i < _items.size(); ++i) {
@@ -30,28 +30,44 @@ void SpatialGrid::Build(uint32_t minBuckets) {
         else refs += static_cast<size_t>(cells);
     }
     uint32_t buckets = 16;
-    while (buckets < refs || buckets < minBuckets) buckets *= 2;
+    while (buckets < refs) buckets *= 2;
     _bucketMask = buckets - 1;
     _bucketStart.assign(buckets + 1, 0);
-    auto forEachCell = [&](auto&& f) {
-        size_t nextLarge = 0;
-        for (uint32_t i = 0; i < _items.size(); ++i) {
-            if (nextLarge < _large.size() && _large[nextLarge] == i) {
-                ++nextLarge;
-                continue;
-            }
-            const Item& it = _items[i];
-            for (int32_t z = it.z0; z <= it.z1; ++z)
-                for (int32_t x = it.x0; x <= it.x1; ++x) f(it, x, z, Bucket(x, z));
+    // Counting sort: the bucket of every cell reference, the bucket sizes, then the refs in place.
+    _cursor.resize(refs);
+    size_t n = 0, nextLarge = 0;
+    for (uint32_t i = 0; i < _items.size(); ++i) {
+        if (nextLarge < _large.size() && _large[nextLarge] == i) {
+            ++nextLarge;
+            continue;
         }
-    };
-    forEachCell([&](const Item&, int32_t, int32_t, uint32_t b) { ++_bucketStart[b + 1]; });
-    for (uint32_t b = 0; b < buckets; ++b) _bucketStart[b + 1] += _bucketStart[b];
+        const Item& it = _items[i];
+        for (int32_t z = it.z0; z <= it.z1; ++z)
+            for (int32_t x = it.x0; x <= it.x1; ++x) {
+                uint32_t b = Bucket(x, z);
+                _cursor[n++] = b;
+                ++_bucketStart[b];
+            }
+    }
+    for (uint32_t b = 1; b < buckets; ++b) _bucketStart[b] += _bucketStart[b - 1];  // now each bucket's end
+    _bucketStart[buckets] = static_cast<uint32_t>(refs);
     _refs.resize(refs);
-    _cursor.assign(_bucketStart.begin(), _bucketStart.end() - 1);
-    forEachCell([&](const Item& it, int32_t x, int32_t z, uint32_t b) {
-        _refs[_cursor[b]++] = {it.minX, it.minZ, it.maxX, it.maxZ, it.x0, it.z0, x, z, it.id};
-    });
+    n = 0;
+    nextLarge = 0;
+    for (uint32_t i = 0; i < _items.size(); ++i) {
+        if (nextLarge < _large.size() && _large[nextLarge] == i) {
+            ++nextLarge;
+            continue;
+        }
+        const Item& it = _items[i];
+        for (int32_t z = it.z0; z <= it.z1; ++z)
+            for (int32_t x = it.x0; x <= it.x1; ++x) {
+                uint32_t b = _cursor[n++];
+                // Filling each bucket from its end leaves its start in _bucketStart[b] and its
+                // items in reverse order; the order of pairs does not matter, only that it is fixed.
+                _refs[--_bucketStart[b]] = {it.minX, it.minZ, it.maxX, it.maxZ, it.x0, it.z0, x, z, it.id};
+            }
+    }
 }
 
 void SpatialGrid::Query(float minX, float minZ, float maxX, float maxZ, std::vector<uint32_t>& out) const {

@@ -18,13 +18,11 @@ public:
     void SetCellSize(float size);
     float CellSize() const { return _cellSize; }
 
-    // Building: Clear, Add every item, Build. Build again to change the bucket count only.
+    // Building: Clear, Add every item, Build.
     void Clear();
     void Add(uint32_t id, float minX, float minZ, float maxX, float maxZ);
-    // At least minBuckets buckets (a power of two); grids joined by ForEachPairWith need equal counts.
-    void Build(uint32_t minBuckets = 0);
+    void Build();
     size_t Size() const { return _items.size(); }
-    uint32_t BucketCount() const { return _bucketMask + 1; }
 
     // Appends to out the ids of the items whose bounds touch the query rectangle.
     void Query(float minX, float minZ, float maxX, float maxZ, std::vector<uint32_t>& out) const;
@@ -50,25 +48,17 @@ public:
         }
     }
 
-    // Calls f(idHere, idThere) for every item here and item of other whose bounds touch. Both grids
-    // must have been built with the same bucket count.
+    // Calls f(idHere, idThere) for every item here and item of other whose bounds touch. Made for
+    // a small grid against a large one: each cell here looks up its bucket there.
     template <class F>
     void ForEachPairWith(const SpatialGrid& other, F&& f) const {
         auto isLarge = [](const SpatialGrid& g, uint32_t k) { return std::binary_search(g._large.begin(), g._large.end(), k); };
-        if (!_bucketStart.empty() && !other._bucketStart.empty() && _bucketMask == other._bucketMask) {
-            for (uint32_t b = 0; b <= _bucketMask; ++b) {
-                uint32_t oFirst = other._bucketStart[b], oEnd = other._bucketStart[b + 1];
-                if (oFirst == oEnd) continue;
-                for (uint32_t r = _bucketStart[b], end = _bucketStart[b + 1]; r < end; ++r)
-                    for (uint32_t s = oFirst; s < oEnd; ++s)
-                        if (SameCellFirstMeeting(_refs[r], other._refs[s])) f(_refs[r].id, other._refs[s].id);
+        if (!other._bucketStart.empty())
+            for (const Ref& r : _refs) {
+                uint32_t b = other.Bucket(r.x, r.z);
+                for (uint32_t s = other._bucketStart[b], end = other._bucketStart[b + 1]; s < end; ++s)
+                    if (SameCellFirstMeeting(r, other._refs[s])) f(r.id, other._refs[s].id);
             }
-        } else {
-            for (uint32_t k = 0; k < _items.size(); ++k)
-                for (uint32_t m = 0; m < other._items.size(); ++m)
-                    if (!isLarge(*this, k) && !isLarge(other, m) && Touch(_items[k], other._items[m]))
-                        f(_items[k].id, other._items[m].id);
-        }
         for (uint32_t index : _large)
             for (const Item& o : other._items)
                 if (Touch(_items[index], o)) f(_items[index].id, o.id);

@@ -49,7 +49,7 @@ struct TweenCore {
         bool fired = false;  // the callback ran in the current loop
     };
     std::vector<Entry> entries;
-    double lastAppendAt = 0;  // where Join puts the next child
+    double lastAppendAt = 0;  // where the last child was placed: Join puts the next one there
 
     // Progress.
     State state = State::Running;

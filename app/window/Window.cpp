@@ -17,6 +17,8 @@
 
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
+#include "app/window/WindowAudio.h"
+#include "engine/Audio.h"
 #include "engine/Console.h"
 #include "engine/FileIO.h"
 
@@ -80,6 +82,7 @@ bool Window::Create(std::string& error) {
         return false;
     }
     _sdlStarted = true;
+    engine::Console::Info(std::string("Window: video through ") + SDL_GetCurrentVideoDriver());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Console::Info(std::string("Window: no game controllers: ") + SDL_GetError());
 
@@ -92,8 +95,11 @@ bool Window::Create(std::string& error) {
     // A saved place only counts while it is on a display that is still there.
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     int width = _settings.width, height = _settings.height;
+    // Off-screen there is no display to fit in.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool offscreen = driver && std::string(driver) == "offscreen";
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
     }
@@ -161,6 +167,7 @@ bool Window::Create(std::string& error) {
     if (!_scene->Init(error)) return false;
     _ui = std::make_unique<UiView>(std::move(fonts));
     _input = std::make_unique<WindowInput>();
+    if (auto audio = WindowAudio::Open(_engine.Config().resourcesDir)) _engine.GetAudio().SetBackend(std::move(audio));
     UpdateScreenSize();
     KeepLibrariesMapped();
     _lastFrame = SDL_GetPerformanceCounter();
@@ -168,6 +175,8 @@ bool Window::Create(std::string& error) {
 }
 
 Window::~Window() {
+    // The sound goes before SDL does; the model keeps running silent.
+    _engine.GetAudio().SetBackend(nullptr);
     if (_window) {
         KeepPlacement();
         _settings.Save(_settingsFile);

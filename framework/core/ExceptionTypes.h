@@ -32,6 +32,12 @@ public:
     ThreadAbortException() : std::runtime_error("Thread was being aborted.") {}
 };
 
+// Text that does not have the format it must have (malformed JSON, for one).
+class FormatException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class OperationCanceledException : public std::runtime_error {
 public:
     OperationCanceledException() : std::runtime_error("The operation was canceled.") {}

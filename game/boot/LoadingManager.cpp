@@ -34,8 +34,8 @@ void LoadingManager::HandleTask(const std::shared_ptr<Sequence>& sequence, size_
     }
     sequence->current = i;
     std::shared_ptr<ILoadingTask> task = sequence->tasks[i];
-    float fill = static_cast<float>(static_cast<double>(i) / static_cast<double>(sequence->tasks.size()));
-    SetFill(fill);
+    double fill = static_cast<double>(i) / static_cast<double>(sequence->tasks.size());
+    SetFill(static_cast<float>(fill));
     engine::EventLog::Emit("loading", {{"task", task->Name()}, {"fill", fill}});
 
     // One-shot continuations: each detaches both before it acts.
@@ -44,6 +44,8 @@ void LoadingManager::HandleTask(const std::shared_ptr<Sequence>& sequence, size_
     };
     auto keys = std::make_shared<Keys>();
     engine::Ref<LoadingManager> self(this);
+    // Weak: the sequence owns the tasks, which own these handlers.
+    std::weak_ptr<Sequence> weakSequence = sequence;
     std::weak_ptr<ILoadingTask> weakTask = task;
     auto detach = [keys, weakTask] {
         if (auto t = weakTask.lock()) {
@@ -51,13 +53,15 @@ void LoadingManager::HandleTask(const std::shared_ptr<Sequence>& sequence, size_
             t->OnTaskFailed.Remove(keys->failed);
         }
     };
-    keys->done = task->OnTaskDone.Add([self, sequence, i, detach] {
+    keys->done = task->OnTaskDone.Add([self, weakSequence, i, detach] {
         detach();
-        if (LoadingManager* manager = self.Get()) manager->HandleTask(sequence, i + 1);
+        auto running = weakSequence.lock();
+        if (LoadingManager* manager = self.Get(); manager && running) manager->HandleTask(running, i + 1);
     });
-    keys->failed = task->OnTaskFailed.Add([self, sequence, i, detach](const std::string& error) {
+    keys->failed = task->OnTaskFailed.Add([self, weakSequence, i, detach](const std::string& error) {
         detach();
-        if (LoadingManager* manager = self.Get()) manager->Fail(sequence, i, error);
+        auto running = weakSequence.lock();
+        if (LoadingManager* manager = self.Get(); manager && running) manager->Fail(running, i, error);
     });
 
     try {
@@ -74,13 +78,12 @@ void LoadingManager::HandleTask(const std::shared_ptr<Sequence>& sequence, size_
 void LoadingManager::Complete() {
     SetFill(1);
     _currentLoadingTasks.reset();
-    engine::EventLog::Emit("loading", {{"fill", 1.0f}, {"complete", true}});
+    engine::EventLog::Emit("loading", {{"fill", 1.0}, {"complete", true}});
     if (auto* canvas = loadingUICanvas.Get()) canvas->SetActive(false);
 }
 
 void LoadingManager::Fail(const std::shared_ptr<Sequence>& sequence, size_t i, const std::string& error) {
-    if (sequence != _currentLoadingTasks) return;
-    if (sequence->current != i) {
+    if (sequence != _currentLoadingTasks || sequence->current != i) {
         // The task threw after it had reported done; the sequence went on without it.
         engine::Console::Error("Loading task " + sequence->tasks[i]->Name() + " failed after it finished: " + error);
         return;

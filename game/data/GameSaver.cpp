@@ -2,7 +2,10 @@
 
 #include "game/data/GameData.h"
 
-void GameSaver::Save() { GameData::Instance().SaveData(); }
+void GameSaver::Save() {
+    OnBeforeSave.Raise();
+    GameData::Instance().SaveData();
+}
 
 void GameSaver::Delete() {
     GameData::Instance().DeleteData();

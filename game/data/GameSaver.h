@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "game/tl/Singleton.h"
 
 // Saves the totals whenever the app is paused or resumed and when it quits.
@@ -7,6 +8,9 @@ public:
     ENGINE_COMPONENT(GameSaver)
 
     bool noSave = false;
+    // Raised before the totals are written, so what must agree with them (partial payments into
+    // purchase slots) is recorded first.
+    static inline engine::Event<> OnBeforeSave;
 
     void Initialize() {}
     void Save();

@@ -2,10 +2,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <typeindex>
 
 #include "engine/Event.h"
+#include "engine/EventLog.h"
 #include "game/tl/GameEvent.h"
+#include "game/tl/TypeName.h"
 
 namespace Orvane::TL {
 
@@ -47,8 +51,16 @@ public:
         return group && group->handlers.Remove(fn);
     }
 
+    // Game events also go to the event stream, before any handler runs, so the stream shows
+    // causes before their effects.
     template <class T>
     static void Broadcast(const T& event) {
+        if constexpr (std::is_base_of_v<GameEvent, T>) {
+            if (!engine::EventLog::Emitted().Empty()) {
+                static const std::string name = TypeName<T>();
+                engine::EventLog::Emit(name, event.EventFields());
+            }
+        }
         if (auto* group = FindGroup<T>()) group->handlers.Raise(event);
     }
 

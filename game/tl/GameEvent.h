@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Json.h"
 
 namespace Orvane::TL {
 
@@ -6,6 +7,8 @@ namespace Orvane::TL {
 class GameEvent {
 public:
     virtual ~GameEvent() = default;
+    // The event's own fields for the event stream.
+    virtual engine::Json EventFields() const { return engine::Json::object(); }
 };
 
 }  // namespace Orvane::TL

@@ -136,3 +136,26 @@ TEST_F(RunnerTest, StopEndsTheRunWithTheQuitNotification) {
     EXPECT_EQ(What(), (std::vector<std::string>{"quit"}));
     EXPECT_EQ(engine.GetClock().FrameCount(), 11u);
 }
+
+TEST_F(RunnerTest, TheWindowsFocusPausesAndResumesOnlyItsOwnPause) {
+    // Focus changes arrive from inside a frame, as the window reports them.
+    struct FocusScript : engine::Component {
+        ENGINE_COMPONENT(FocusScript)
+        Runner* runner = nullptr;
+        void OnFrame() override {
+            uint64_t frame = engine::Engine::Current().GetClock().FrameCount();
+            if (frame == 5) runner->RequestBackground(true);
+        }
+    };
+    Runner* target = nullptr;
+    commands.Register("focus", {{}, [&target](ScriptHost&, const ScriptArgs&) { target->RequestBackground(false); }});
+    Runner runner = Make("0.5 focus\n1 pause\n1.5 focus\n", 2.0);
+    target = &runner;
+    auto& focus = engine.GetScenes().Create("focus").AddComponent<FocusScript>();
+    focus.runner = &runner;
+    runner.Run();
+    // Lost at frame 5, back at 0.5 s; the script's own pause at 1 s outlasts the focus coming back.
+    EXPECT_EQ(What(), (std::vector<std::string>{"pause", "resume", "pause", "quit"}));
+    EXPECT_EQ(heard[0].frame, 6u);
+    EXPECT_NEAR(heard[1].wallSeconds, 0.5, 0.02);
+}

@@ -289,3 +289,15 @@ TEST(PhysicsTriggers, ClonedCollidersTakePartLikeTheirTemplate) {
     EXPECT_EQ(copy.GetComponent<Collider>()->AttachedRigidbody(), copy.GetComponent<Rigidbody>());
     EXPECT_EQ(w.e.GetPhysics().ColliderCount(), 3u);
 }
+
+TEST(PhysicsTriggers, ReparentedColliderBelongsToItsNewBody) {
+    World w;
+    auto& coin = w.Object("coin", {0.5f, 0, 0});
+    coin.AddComponent<CircleCollider>(0.3f).isTrigger = true;
+    w.e.RunFrames(2);
+    EXPECT_EQ(w.Take(), Lines{});  // two static triggers
+    coin.GetTransform().SetParent(&w.mover->GetTransform());  // keeps its place, inside the zone
+    EXPECT_EQ(w.StepAndTake(), (Lines{"zone enter coin", "coin enter zone", "mover enter zone"}));
+    w.mover->GetTransform().SetPosition({20, 0, 0});  // carries the coin away
+    EXPECT_EQ(w.StepAndTake(), (Lines{"zone exit coin", "coin exit zone", "mover exit zone"}));
+}

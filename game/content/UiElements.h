@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Button;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace engine
+class UiValues;
+
+// Small builders of UI elements for the content: a rect placed by scene values, an image, a text.
+
+// A child of parent with a RectTransform; the values hold its "anchor", "position", "size" and an
+// optional "pivot".
+engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, const UiValues& rect);
+engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
+                            engine::Vec2 size);
+engine::Image& UiImage(engine::SceneObject& object, std::string sprite, engine::Color color, bool raycastTarget = false);
+engine::Text& UiText(engine::SceneObject& object, std::string text, float fontSize, engine::Color color);
+// A button with its id, drawn as an image that catches the pointer.
+engine::Button& UiButton(engine::SceneObject& object, std::string id, std::string sprite, engine::Color color);

@@ -1,0 +1,98 @@
+#include "game/content/UiHud.h"
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/RectTransform.h"
+#include "engine/Scenes.h"
+#include "engine/Text.h"
+#include "engine/UiRaycaster.h"
+#include "game/content/UiElements.h"
+#include "game/content/UiValues.h"
+#include "game/ui/PopupSystem.h"
+#include "game/ui/ResourcesUI.h"
+#include "game/ui/ResourcesUIController.h"
+#include "game/ui/UIController.h"
+
+namespace {
+
+constexpr engine::Color White{1, 1, 1, 1};
+
+engine::SceneObject& IconTemplate(const char* name, const char* sprite, engine::Vec2 size) {
+    engine::SceneObject& icon = engine::Scenes::Current().CreateTemplate(name);
+    icon.AddComponent<engine::RectTransform>(size);
+    UiImage(icon, sprite, White);
+    return icon;
+}
+
+ResourcesUI& EntryTemplate(const UiValues& hud, engine::Color textColor, float fontSize) {
+    UiValues entryRect = hud.At("resourceEntry");
+    engine::SceneObject& entry = engine::Scenes::Current().CreateTemplate("ResourceEntry");
+    entry.AddComponent<engine::RectTransform>(entryRect.Vec2Of("size", {200, 84}));
+    UiImage(entry, "Sprites/UI/Pill", hud.ColorOf("pillColor", {0, 0, 0, 0.5f}));
+    auto& ui = entry.AddComponent<ResourcesUI>();
+    ui.icon = UiImage(UiRect(entry, "Icon", hud.At("resourceEntryIcon")), "", White);
+    auto& count = UiText(UiRect(entry, "Count", hud.At("resourceEntryCount")), "0", fontSize, textColor);
+    count.alignment = engine::Text::Alignment::Left;
+    ui.tmpCount = count;
+    return ui;
+}
+
+}  // namespace
+
+UIController& BuildHud(const UiValues& hud) {
+    engine::Scenes& scenes = engine::Scenes::Current();
+    engine::SceneObject& canvasObject = scenes.Create("InGameUI");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = hud.Int("canvasSortingOrder", 10);
+    canvasObject.AddComponent<engine::UiRaycaster>();
+
+    engine::Color pill = hud.ColorOf("pillColor", {0, 0, 0, 0.5f});
+    engine::Color textColor = hud.ColorOf("textColor", White);
+    float fontSize = hud.Float("fontSize", 48);
+
+    engine::SceneObject& coins = UiRect(canvasObject, "Coins", hud.At("coins"));
+    UiImage(coins, "Sprites/UI/Pill", pill);
+    auto& coinIcon = UiRect(coins, "CoinIcon", hud.At("coinIcon"));
+    UiImage(coinIcon, "Sprites/UI/Coin", White);
+    auto& coinText = UiText(UiRect(coins, "CoinText", hud.At("coinText")), "0", fontSize, textColor);
+    coinText.alignment = engine::Text::Alignment::Left;
+
+    engine::SceneObject& lands = UiRect(canvasObject, "Lands", hud.At("lands"));
+    UiImage(lands, "Sprites/UI/Pill", pill);
+    auto& landIcon = UiRect(lands, "LandIcon", hud.At("landIcon"));
+    UiImage(landIcon, "Sprites/UI/Land", White);
+    auto& landText = UiText(UiRect(lands, "LandText", hud.At("landText")), "0", fontSize, textColor);
+    landText.alignment = engine::Text::Alignment::Left;
+
+    engine::SceneObject& settings = UiRect(canvasObject, "Settings", hud.At("settings"));
+    UiButton(settings, "settings", "Sprites/UI/Gear", White).OnClick.Add([] {
+        PopupSystem::Instance().OpenNoReturn("options");
+    });
+
+    engine::SceneObject& list = UiRect(canvasObject, "Resources", hud.At("resources"));
+    auto& layout = list.AddComponent<engine::LayoutGroup>(engine::LayoutGroup::Direction::Vertical,
+                                                          hud.Float("resourcesSpacing", 12));
+    layout.childAlignment = engine::LayoutGroup::Alignment::Start;
+    auto& resources = list.AddComponent<ResourcesUIController>();
+    resources.resourceUIParent = list.GetComponent<engine::RectTransform>();
+    resources.resourceUIObj = EntryTemplate(hud, textColor, fontSize * 0.85f);
+
+    engine::Vec2 iconSize = hud.Vec2Of("iconSize", {64, 64});
+    // Added last: the icons it pools fly above the counters.
+    auto& controller = canvasObject.AddComponent<UIController>();
+    controller.resourcesAnimEase = hud.EaseOf("resourcesAnimEase", engine::Ease::InQuad);
+    controller.resourcesAnimDeviation = hud.Float("resourcesAnimDeviation", 150);
+    controller.resourcesAnimDuration = hud.Float("resourcesAnimDuration", 0.7f);
+    controller.resourcesAnimDurationDeviation = hud.Float("resourcesAnimDurationDeviation", 0.2f);
+    controller.resourcesUIController = resources;
+    controller.coinObj = IconTemplate("CoinFlyIcon", "Sprites/UI/Coin", iconSize);
+    controller.landObj = IconTemplate("LandFlyIcon", "Sprites/UI/Land", iconSize);
+    controller.resourceObj = IconTemplate("ResourceFlyIcon", "", iconSize);
+    controller.coinTargetRect = coinIcon.GetComponent<engine::RectTransform>();
+    controller.landTargetRect = landIcon.GetComponent<engine::RectTransform>();
+    controller.tmpCoins = coinText;
+    controller.tmpLands = landText;
+    return controller;
+}
