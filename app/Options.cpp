@@ -4,7 +4,6 @@
 
 #include "engine/Format.h"
 
-
 namespace {
 
 struct OptionSpec {
@@ -14,6 +13,20 @@ struct OptionSpec {
     // Stores the value; returns an error text (without the option name) or empty.
     std::string (*apply)(Options&, const std::string&);
 };
+
+// An option whose value is kept as given.
+template <auto Field>
+std::string Keep(Options& o, const std::string& v) {
+    o.*Field = v;
+    return {};
+}
+
+// A flag.
+template <auto Field>
+std::string Raise(Options& o, const std::string&) {
+    o.*Field = true;
+    return {};
+}
 
 std::string SetMode(Options& o, Options::Mode mode, const char* self) {
     if (o.mode != Options::Mode::Auto && o.mode != mode) return std::string("cannot be combined with ") + self;
@@ -27,15 +40,8 @@ const OptionSpec specs[] = {
     {"--window", nullptr, "insist on a window",
      [](Options& o, const std::string&) { return SetMode(o, Options::Mode::Window, "--headless"); }},
     {"--data-dir", "DIR", "persistent data (saves, preferences, cache); default $XDG_DATA_HOME/popit",
-     [](Options& o, const std::string& v) {
-         o.dataDir = v;
-         return std::string();
-     }},
-    {"--resources", "DIR", "app data; default the bundled resources/",
-     [](Options& o, const std::string& v) {
-         o.resourcesDir = v;
-         return std::string();
-     }},
+     Keep<&Options::dataDir>},
+    {"--resources", "DIR", "app data; default the bundled resources/", Keep<&Options::resourcesDir>},
     {"--seconds", "S", "seconds to run (simulated when headless), then quit",
      [](Options& o, const std::string& v) {
          auto s = engine::ParseDouble(v);
@@ -44,25 +50,10 @@ const OptionSpec specs[] = {
          return std::string();
      }},
     {"--screenshot", "FILE", "with the window: write a PNG of the last frame before exiting",
-     [](Options& o, const std::string& v) {
-         o.screenshot = v;
-         return std::string();
-     }},
-    {"--script", "FILE", "timed input commands, one per line: <t> <command> [args]",
-     [](Options& o, const std::string& v) {
-         o.script = v;
-         return std::string();
-     }},
-    {"--events", "FILE|-", "write observable events as JSON lines",
-     [](Options& o, const std::string& v) {
-         o.events = v;
-         return std::string();
-     }},
-    {"--state", "FILE|-", "write a JSON snapshot of the state at exit",
-     [](Options& o, const std::string& v) {
-         o.state = v;
-         return std::string();
-     }},
+     Keep<&Options::screenshot>},
+    {"--script", "FILE", "timed input commands, one per line: <t> <command> [args]", Keep<&Options::script>},
+    {"--events", "FILE|-", "write observable events as JSON lines", Keep<&Options::events>},
+    {"--state", "FILE|-", "write a JSON snapshot of the state at exit", Keep<&Options::state>},
     {"--seed", "N", "random seed",
      [](Options& o, const std::string& v) {
          auto n = engine::ParseInt64(v);
@@ -77,16 +68,8 @@ const OptionSpec specs[] = {
          o.now = *t;
          return std::string();
      }},
-    {"--device", "FILE", "device and peer profile (JSON)",
-     [](Options& o, const std::string& v) {
-         o.device = v;
-         return std::string();
-     }},
-    {"--bot", nullptr, "autoplay",
-     [](Options& o, const std::string&) {
-         o.bot = true;
-         return std::string();
-     }},
+    {"--device", "FILE", "device and peer profile (JSON)", Keep<&Options::device>},
+    {"--bot", nullptr, "autoplay", Raise<&Options::bot>},
     {"--log-level", "LEVEL", "info, warning or error: what goes to standard error",
      [](Options& o, const std::string& v) {
          if (v == "info") o.logLevel = engine::LogLevel::Info;
@@ -95,11 +78,7 @@ const OptionSpec specs[] = {
          else return "expects info, warning or error, not '" + v + "'";
          return std::string();
      }},
-    {"--help", nullptr, "show this text",
-     [](Options& o, const std::string&) {
-         o.help = true;
-         return std::string();
-     }},
+    {"--help", nullptr, "show this text", Raise<&Options::help>},
 };
 
 // Not in the usage text: loads a registered scene by name (the end-to-end test scene).

@@ -7,19 +7,25 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/Bot.h"
 #include "app/EventStream.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
 #include "app/TestScene.h"
-#include "game/content/GameScenes.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/Scenes.h"
 #include "engine/StateSnapshot.h"
 #include "engine/WallClock.h"
+#include "framework/core/Core.h"
+#include "framework/privacy/PrivacyTypes.h"
+#include "framework/privacy/SystemLocaleProvider.h"
+#include "game/content/GameScenes.h"
 #include "platform/DeviceProfile.h"
+#include "platform/JavaLocale.h"
+#include "platform/PrivacyPopup.h"
 
 #ifndef POPIT_BUNDLED_RESOURCES
 #define POPIT_BUNDLED_RESOURCES "resources"
@@ -120,7 +126,6 @@ int Program::Run() {
     // Outlives the engine, so what happens while it shuts down is still written.
     EventStream events;
     if (!events.Open(_options.events, _options.logLevel, error)) return Fail(BadInput, error);
-    if (_options.bot) engine::Console::Warning("the bot is not available yet; running without it");
 
     engine::EngineConfig config;
     config.seed = _options.seed;
@@ -134,13 +139,20 @@ int Program::Run() {
     }
     engine::Engine engine(config);
 
-    RegisterTestScene(engine.GetScenes());
     RegisterGameScenes(engine.GetScenes());
+    RegisterTestScene(engine.GetScenes());
+    // The native side of the device: its privacy popup and its locale.
+    platform::PrivacyPopup::Install();
+    platform::JavaLocale::Install();
     if (!_options.scene.empty()) {
         if (!engine.GetScenes().IsRegistered(_options.scene))
             return Fail(BadInput, "there is no scene named '" + _options.scene + "'");
         engine.GetScenes().LoadNow(_options.scene);
     } else {
+        // The framework starts before the first scene loads, as it would at app start.
+        Strova::Privacy::RegisterPrivacyTypes();
+        Strova::Privacy::SystemLocaleProvider::Initialize();
+        Strova::Core::AutoStart();
         StartGame(engine.GetScenes());
     }
 
@@ -160,12 +172,32 @@ int Program::Run() {
         view->onFocusChanged = [&runner](bool focused) { runner.RequestBackground(!focused); };
     }
 
+    // The bot's lines go to standard output unless the events take it.
+    std::unique_ptr<Bot> bot;
+    if (_options.bot) {
+        FILE* botOut = _options.events == "-" || _options.state == "-" ? stderr : stdout;
+        auto print = [botOut](const std::string& line) {
+            std::fprintf(botOut, "%s\n", line.c_str());
+            std::fflush(botOut);
+        };
+        // The same path as the script's `consent accept`: a person's tap on the privacy popup.
+        auto acceptConsent = [&commands, &runner] {
+            if (const ScriptCommand* consent = commands.Find("consent")) consent->run(runner, ScriptArgs({"accept"}));
+        };
+        bot = std::make_unique<Bot>(engine, print, acceptConsent);
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     runner.Run();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     if (view) view->onFocusChanged = nullptr;  // the runner goes before the window does
+    if (bot) {
+        std::fprintf(_options.events == "-" || _options.state == "-" ? stderr : stdout, "bot: at the end: %s\n",
+                     bot->ProgressLine().c_str());
+        bot.reset();
+    }
 
     int status = GameBootFailed() ? Failed : Ok;
     if (view && !_options.screenshot.empty() && !view->SaveScreenshot(_options.screenshot, error)) {

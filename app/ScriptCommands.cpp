@@ -11,6 +11,7 @@
 #include "engine/Key.h"
 #include "engine/UI.h"
 #include "engine/WallClock.h"
+#include "platform/PrivacyPopup.h"
 
 double ScriptArgs::Number(size_t i) const {
     auto v = engine::ParseDouble(_words.at(i));
@@ -140,8 +141,9 @@ void RegisterBuiltInCommands(ScriptCommands& commands) {
                                     else if (phase == "move") engine::Input::MoveTouch(ScriptFinger, p);
                                     else engine::Input::EndTouch(ScriptFinger);
                                 }});
-    // The privacy layer replaces this with a tap on its popup.
-    commands.Register("consent", {{ScriptArg::Choice({"accept"})}, [](ScriptHost&, const ScriptArgs&) {}});
+    // A person's tap on the privacy popup's accept button (kept for the popup if it is not up yet).
+    commands.Register("consent", {{ScriptArg::Choice({"accept"})},
+                                  [](ScriptHost&, const ScriptArgs&) { platform::PrivacyPopup::Accept(); }});
     commands.Register("pause", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Pause(); }});
     commands.Register("resume", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Resume(); }});
     commands.Register("sleep", {{ScriptArg::NonNegative("S")}, [](ScriptHost& host, const ScriptArgs& a) {

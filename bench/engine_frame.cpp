@@ -41,6 +41,17 @@ struct Orbit : Component {
     void OnTriggerExit(Collider&) override { ++events; }
 };
 
+// A character walking in a straight line, blocked by walls (a non-kinematic body).
+struct Walker : Component {
+    ENGINE_COMPONENT(Walker)
+    Vec3 velocity;
+    Rigidbody* body = nullptr;
+    void OnStart() override { body = GetComponent<Rigidbody>(); }
+    void OnPhysicsStep() override {
+        body->MovePosition(GetTransform().Position() + velocity * static_cast<float>(Time::DeltaTime()));
+    }
+};
+
 void Populate(Engine& e, int idle, int movers, int zones) {
     Scenes& scenes = e.GetScenes();
     Random& random = e.GetRandom();
@@ -79,6 +90,38 @@ BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 // The same with 2,000 static trigger areas among the movers.
 void BM_EngineFrameWithStaticTriggers(benchmark::State& state) { RunFrames(state, 5000, 1000, 2000); }
 BENCHMARK(BM_EngineFrameWithStaticTriggers)->Unit(benchmark::kMicrosecond);
+
+// A world: 2,500 wall boxes and 500 trigger areas under a few parents, 20 walking characters.
+void BM_EngineFrameWorldLike(benchmark::State& state) {
+    Engine e;
+    Scenes& scenes = e.GetScenes();
+    Random& random = e.GetRandom();
+    auto& walls = scenes.Create("walls");
+    for (int i = 0; i < 2500; ++i) {
+        auto& w = scenes.Create("wall", &walls);
+        w.GetTransform().SetPosition({4.0f * static_cast<float>(i % 50 - 25), 0, 4.0f * static_cast<float>(i / 50 - 25)});
+        w.GetTransform().SetLocalScale({4, 4, 4});
+        w.AddComponent<BoxCollider>();
+        if (i % 5) w.SetActive(false);  // open land: only some cells are walls
+    }
+    auto& areas = scenes.Create("areas");
+    for (int i = 0; i < 500; ++i) {
+        auto& a = scenes.Create("area", &areas);
+        a.GetTransform().SetPosition({random.Range(-100.0f, 100.0f), 0, random.Range(-100.0f, 100.0f)});
+        a.AddComponent<BoxCollider>(Vec3{3, 1, 3}).isTrigger = true;
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto& c = scenes.Create("character");
+        c.GetTransform().SetPosition({random.Range(-90.0f, 90.0f), 0, random.Range(-90.0f, 90.0f)});
+        c.AddComponent<CircleCollider>(0.5f);
+        c.AddComponent<Rigidbody>().useGravity = false;
+        c.AddComponent<Walker>().velocity = Vec3{random.Range(-1.0f, 1.0f), 0, random.Range(-1.0f, 1.0f)} * 5.0f;
+    }
+    e.RunFrames(10);
+    for (auto _ : state) e.Step();
+    state.counters["colliders"] = static_cast<double>(e.GetPhysics().ColliderCount());
+}
+BENCHMARK(BM_EngineFrameWorldLike)->Unit(benchmark::kMicrosecond);
 
 // Only the components, for comparison: what the frame costs without physics.
 void BM_EngineFrameNoColliders(benchmark::State& state) { RunFrames(state, 5000, 0, 0); }

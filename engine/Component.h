@@ -52,9 +52,10 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
+    // The base versions mark the phase unused, so the engine stops calling it for this component.
+    virtual void OnPhysicsStep() { _unusedPhases |= 1u << 0; }
+    virtual void OnFrame() { _unusedPhases |= 1u << 1; }
+    virtual void OnLateFrame() { _unusedPhases |= 1u << 2; }
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -91,6 +92,8 @@ private:
     bool _destroyPending = false;
     bool _live = false;  // in a running scene (not a template)
     size_t _slot = static_cast<size_t>(-1);  // index in the engine's update list
+    size_t _phaseSlots[3] = {static_cast<size_t>(-1), static_cast<size_t>(-1), static_cast<size_t>(-1)};
+    unsigned _unusedPhases = 0;
 };
 
 }  // namespace engine

@@ -85,6 +85,10 @@ void Engine::SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std:
 void Engine::RegisterComponent(Component& c) {
     c._slot = _components.size();
     _components.push_back(&c);
+    for (int p = 0; p < 3; ++p) {
+        c._phaseSlots[p] = _phaseLists[p].size();
+        _phaseLists[p].push_back(&c);
+    }
 }
 
 void Engine::UnregisterComponent(Component& c) {
@@ -93,6 +97,11 @@ void Engine::UnregisterComponent(Component& c) {
         _hasHoles = true;
     }
     c._slot = static_cast<size_t>(-1);
+    for (int p = 0; p < 3; ++p) {
+        auto& list = _phaseLists[p];
+        if (c._phaseSlots[p] < list.size() && list[c._phaseSlots[p]] == &c) list[c._phaseSlots[p]] = nullptr;
+        c._phaseSlots[p] = static_cast<size_t>(-1);
+    }
     for (auto& p : _pendingStart)
         if (p == &c) p = nullptr;
 }
@@ -100,11 +109,21 @@ void Engine::UnregisterComponent(Component& c) {
 void Engine::QueueStart(Component& c) { _pendingStart.push_back(&c); }
 
 template <class F>
-void Engine::ForEachRunning(F&& f) {
-    // Components added while iterating run from the next pass on.
-    for (size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->CanRun()) f(*c);
+void Engine::ForEachRunning(Phase phase, F&& f) {
+    // Components added while iterating run from the next pass on. A component whose base callback
+    // ran (it does not implement the phase) leaves the list.
+    auto& list = _phaseLists[phase];
+    const unsigned bit = 1u << phase;
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->_unusedPhases & bit) {
+            list[i] = nullptr;
+            c->_phaseSlots[phase] = static_cast<size_t>(-1);
+            _hasHoles = true;
+            continue;
+        }
+        if (c->CanRun()) f(*c);
     }
 }
 
@@ -117,6 +136,16 @@ void Engine::CompactComponents() {
         _components[out++] = c;
     }
     _components.resize(out);
+    for (int p = 0; p < 3; ++p) {
+        auto& list = _phaseLists[p];
+        size_t k = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->_phaseSlots[p] = k;
+            list[k++] = c;
+        }
+        list.resize(k);
+    }
     _hasHoles = false;
 }
 
@@ -214,13 +243,13 @@ void Engine::Step() {
     // 4. physics
     for (int i = 0; i < steps; ++i) {
         _clock.SetInPhysics(true);
-        ForEachRunning([](Component& c) { c.OnPhysicsStep(); });
+        ForEachRunning(PhysicsPhase, [](Component& c) { c.OnPhysicsStep(); });
         _physics->RunStep();
         _clock.SetInPhysics(false);
     }
     // 5. UI pointer (presses, joystick drags, clicks on release), frame updates, the main-thread queue
     UI::ProcessPointer();
-    ForEachRunning([](Component& c) { c.OnFrame(); });
+    ForEachRunning(FramePhase, [](Component& c) { c.OnFrame(); });
     FrameUpdated.Raise();
     MainThread::Pump();
     // 6. routines and timers
@@ -231,7 +260,7 @@ void Engine::Step() {
     _animation->Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
     _audio->Update(_clock.UnscaledDeltaTime());
     // 9. late updates
-    ForEachRunning([](Component& c) { c.OnLateFrame(); });
+    ForEachRunning(LatePhase, [](Component& c) { c.OnLateFrame(); });
     LateFrameUpdated.Raise();
     // 10. cameras and visibility
     _cameras->Resolve();

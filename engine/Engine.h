@@ -128,7 +128,8 @@ private:
     void DeliverInbound();
     void RunStarts();
     void CompactComponents();
-    template <class F> void ForEachRunning(F&& f);
+    enum Phase { PhysicsPhase = 0, FramePhase = 1, LatePhase = 2 };
+    template <class F> void ForEachRunning(Phase phase, F&& f);
 
     EngineConfig _config;
     Clock _clock;
@@ -150,6 +151,8 @@ private:
     std::unique_ptr<IBackend> _backend;
 
     std::vector<Component*> _components;  // creation order; null where destroyed
+    // Per update phase, the components that may implement it (creation order; null = dropped).
+    std::vector<Component*> _phaseLists[3];
     std::vector<Component*> _pendingStart;
     bool _hasHoles = false;
 

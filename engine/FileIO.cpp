@@ -44,6 +44,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
         Console::Error("Could not write " + path.string() + ": " + std::strerror(errno));
         return false;
     }
+    // Drops the temporary file: the target keeps its old content.
+    auto fail = [&](const std::string& why) {
+        ::unlink(tmp.c_str());
+        Console::Error("Could not write " + path.string() + ": " + why);
+        return false;
+    };
     const char* p = content.data();
     size_t left = content.size();
     while (left > 0) {
@@ -52,30 +58,16 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            ::unlink(tmp.c_str());
-            Console::Error("Could not write " + path.string() + ": " + std::strerror(err));
-            return false;
+            return fail(std::strerror(err));
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        Console::Error("Could not write " + path.string() + ": " + std::strerror(err));
-        return false;
-    }
-    if (!FaultAllows(path)) {
-        ::unlink(tmp.c_str());
-        Console::Error("Could not write " + path.string() + ": interrupted before the rename");
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        Console::Error("Could not write " + path.string() + ": " + std::strerror(err));
-        return false;
-    }
+    int err = ::fsync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
+    if (err != 0) return fail(std::strerror(err));
+    if (!FaultAllows(path)) return fail("interrupted before the rename");
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
     return true;
 }
 

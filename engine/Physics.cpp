@@ -100,6 +100,7 @@ void Physics::Register(Collider& c) {
     c._slot = static_cast<uint32_t>(_colliders.size());
     ColliderEntry e;
     e.collider = &c;
+    e.transform = &c.GetTransform();
     _colliders.push_back(e);
 }
 
@@ -138,7 +139,7 @@ void Physics::Register(Rigidbody& b) {
     const Transform* own = &b.GetTransform();
     for (auto& c : _colliders) {
         if (!c.collider || !c.bodyKnown) continue;
-        for (const Transform* t = &c.collider->GetTransform(); t; t = t->Parent())
+        for (const Transform* t = c.transform; t; t = t->Parent())
             if (t == own) {
                 c.bodyKnown = false;
                 break;
@@ -171,8 +172,12 @@ void Physics::RunStep() {
     for (uint32_t i = 0; i < _colliders.size(); ++i)
         if (_colliders[i].collider) Sync(i);
     for (auto& b : _bodies) b.colliders.clear();
+    _bodySlots.clear();
     for (uint32_t i = 0; i < _colliders.size(); ++i)
-        if (_colliders[i].collider && _colliders[i].body) _bodies[_colliders[i].body->_slot].colliders.push_back(i);
+        if (_colliders[i].collider && _colliders[i].body) {
+            _bodies[_colliders[i].body->_slot].colliders.push_back(i);
+            _bodySlots.push_back(i);
+        }
     BuildGrids(_staticDirty);
     if (ResolveBlocking()) BuildGrids(false);
     FindPairs();
@@ -248,7 +253,7 @@ void Physics::Sync(uint32_t slot) {
     Collider& c = *e.collider;
     // The body changes when one starts or stops taking part (they reset bodyKnown) or when the
     // collider's chain of parents was re-parented since the last look.
-    if (!e.bodyKnown || (Transform::LatestParentStamp() > e.bodyStamp && MovedSince(c.GetTransform(), e.bodyStamp))) {
+    if (!e.bodyKnown || (Transform::LatestParentStamp() > e.bodyStamp && MovedSince(*e.transform, e.bodyStamp))) {
         Rigidbody* body = c.AttachedRigidbody();
         if (!IsRegistered(body)) body = nullptr;
         if (!e.bodyKnown || body != e.body) _staticDirty = true;
@@ -257,7 +262,7 @@ void Physics::Sync(uint32_t slot) {
         e.bodyStamp = Transform::LatestStamp();
     }
     Vec3 dims = c.Dimensions();
-    if (!e.computed || dims != e.dims || c.center != e.center || MovedSince(c.GetTransform(), e.shapeStamp)) {
+    if (!e.computed || MovedSince(*e.transform, e.shapeStamp) || dims != e.dims || c.center != e.center) {
         e.shape = c.ComputeWorldShape();
         e.center = c.center;
         e.dims = dims;
@@ -271,10 +276,9 @@ void Physics::BuildGrids(bool staticToo) {
     // Bounds grown by half the contact offset, so solids a hair apart still meet.
     const float m = kContactOffset * 0.5f;
     _bodyGrid.Clear();
-    for (uint32_t i = 0; i < _colliders.size(); ++i) {
+    for (uint32_t i : _bodySlots) {
         const ColliderEntry& e = _colliders[i];
-        if (e.collider && e.body && e.shape.valid)
-            _bodyGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
+        if (e.shape.valid) _bodyGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
     }
     if (staticToo) {
         _staticGrid.Clear();
@@ -419,7 +423,11 @@ void Physics::SortPairs() {
 }
 
 void Physics::Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& now) {
-    std::vector<Pair> exits, enters, stays, contacts;
+    std::vector<Pair>& exits = _events[0];
+    std::vector<Pair>& enters = _events[1];
+    std::vector<Pair>& stays = _events[2];
+    std::vector<Pair>& contacts = _events[3];
+    for (auto& list : _events) list.clear();
     size_t i = 0, j = 0;
     auto ended = [&](const Pair& p) {
         if (p.kind == kTriggerPair) exits.push_back(p);

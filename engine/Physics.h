@@ -13,6 +13,7 @@ namespace engine {
 class Collider;
 class Component;
 class Rigidbody;
+class Transform;
 
 // Planar physics in the ground plane (x/z) with boxes and circles.
 //
@@ -32,11 +33,13 @@ class Rigidbody;
 //   least one non-kinematic body: collision enter when they start touching.
 // - A collider that stops taking part (disabled, object deactivated, destroyed) is forgotten
 //   without an exit, on both sides, unless SetExitsOnDisable(true); one that starts taking part
-//   over an overlap gets an enter at the next step.
+//   over an overlap gets an enter at the next step. A deferred destroy takes the collider out at
+//   the end of the frame, so later steps of the same frame still see it.
 // - Events reach the enabled components of the collider's own object, then, when its body is on
 //   another (ancestor) object, those of the body's object. The argument is the other collider.
 //   One event per collider pair: a body with two child colliders inside one trigger hears two
-//   enters, one for each.
+//   enters, one for each. A handler may disable, deactivate or destroy anything; events of a pair
+//   that lost a side stop at once.
 class Physics {
 public:
     static constexpr LayerMask AllLayers = 0xFFFFFFFFu;
@@ -52,9 +55,9 @@ public:
     void RunStep();
 
     // Closest collider on the ray within maxDistance (infinity for no limit) on a layer of the
-    // mask. Triggers count unless includeTriggers is false. Boxes are solid boxes, circles spheres
-    // or vertical capsules; a ray starting inside a collider does not hit it. Sees the transforms
-    // as they are now.
+    // mask; on a tie the one registered first. Triggers count unless includeTriggers is false.
+    // Boxes are solid boxes, circles spheres or vertical capsules; a ray starting inside a
+    // collider does not hit it. Sees the transforms as they are now, not as of the last step.
     bool Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit, bool includeTriggers = true);
 
     Vec3 Gravity() const { return _gravity; }
@@ -79,6 +82,7 @@ public:
 private:
     struct ColliderEntry {
         Collider* collider = nullptr;  // null once it left
+        const Transform* transform = nullptr;
         ColliderShape shape;
         Vec3 center, dims;             // the collider's fields the shape was made from
         uint64_t shapeStamp = 0;       // transform stamp the shape is current with
@@ -124,7 +128,9 @@ private:
     std::vector<Pair> _pairs;               // the last step's, sorted
     std::vector<Pair> _current;
     std::vector<Pair> _sortScratch;
+    std::vector<Pair> _events[4];           // this step's exits, enters, stays and collision enters
     std::vector<uint32_t> _candidates;
+    std::vector<uint32_t> _bodySlots;       // this step's colliders that have a body
     SpatialGrid _staticGrid;                // colliders without a body, rebuilt when one changes
     SpatialGrid _bodyGrid;                  // colliders of bodies, rebuilt every step
     bool _colliderHoles = false;

@@ -27,6 +27,9 @@ void Renderer::OnDisable() {
 
 Bounds Renderer::WorldBounds() const {
     const Transform& t = GetTransform();
+    const bool sameLocal = _worldBoundsOf.center == localBounds.center && _worldBoundsOf.extents == localBounds.extents;
+    if (_worldBoundsKnown && sameLocal && !t.ChangedSince(_worldBoundsStamp)) return _worldBounds;
+    _worldBoundsStamp = Transform::LatestStamp();
     Vec3 scale = t.LossyScale();
     Quat rot = t.Rotation();
     Bounds world;
@@ -38,6 +41,9 @@ Bounds Renderer::WorldBounds() const {
     world.extents = {std::fabs(ax.x) * e.x + std::fabs(ay.x) * e.y + std::fabs(az.x) * e.z,
                      std::fabs(ax.y) * e.x + std::fabs(ay.y) * e.y + std::fabs(az.y) * e.z,
                      std::fabs(ax.z) * e.x + std::fabs(ay.z) * e.y + std::fabs(az.z) * e.z};
+    _worldBounds = world;
+    _worldBoundsOf = localBounds;
+    _worldBoundsKnown = true;
     return world;
 }
 

@@ -37,6 +37,12 @@ protected:
 
 private:
     bool _visible = false;
+    // The last world bounds and what they were made from: most renderers stand still, so the
+    // camera phase recomputes only those whose transform (or an ancestor) was written since.
+    mutable Bounds _worldBounds;
+    mutable Bounds _worldBoundsOf;
+    mutable uint64_t _worldBoundsStamp = 0;
+    mutable bool _worldBoundsKnown = false;
     size_t _registryIndex = static_cast<size_t>(-1);
 };
 

@@ -211,22 +211,24 @@ void Collect(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
+void Scenes::Retire(Component& c) {
+    if (!c._live) return;
+    c._destroyPending = true;
+    Engine& engine = Engine::Current();
+    c.Disable();
+    engine.GetScheduler().StopAllOf(c);
+    if (c._woken) c.OnDestroy();
+    engine.UnregisterComponent(c);
+    c._live = false;
+}
+
 void Scenes::DestroyTree(SceneObject& root) {
     std::vector<SceneObject*> tree;
     Collect(root, tree);
-    Engine& engine = Engine::Current();
     for (SceneObject* o : tree) {
         o->_destroyPending = true;
-        for (size_t i = 0; i < o->_components.size(); ++i) {
-            Component* c = o->_components[i].get();
-            if (!c->_live) continue;
-            c->_destroyPending = true;
-            c->Disable();
-            engine.GetScheduler().StopAllOf(*c);
-            if (c->_woken) c->OnDestroy();
-            engine.UnregisterComponent(*c);
-            c->_live = false;
-        }
+        // By index: OnDestroy may add components.
+        for (size_t i = 0; i < o->_components.size(); ++i) Retire(*o->_components[i]);
     }
     if (Transform* p = root._transform.Parent()) {
         auto& siblings = p->_children;
@@ -251,13 +253,7 @@ void Scenes::RunDestroys() {
         for (ObjectId id : comps) {
             auto* c = dynamic_cast<Component*>(Object::Find(id));
             if (!c) continue;
-            Engine& engine = Engine::Current();
-            if (c->_live) {
-                c->Disable();
-                engine.GetScheduler().StopAllOf(*c);
-                if (c->_woken) c->OnDestroy();
-                engine.UnregisterComponent(*c);
-            }
+            Retire(*c);
             c->MarkDestroyed();
             c->Owner().RemoveComponent(c);
         }
@@ -272,21 +268,11 @@ void Scenes::RunDestroys() {
 
 void Scenes::DestroyAll() {
     if (_objects.empty()) return;
-    Engine& engine = Engine::Current();
     // Reverse creation order, like a quitting app: every live component hears disable and destroy.
     for (size_t i = _objects.size(); i-- > 0;) {
         SceneObject* o = _objects[i].get();
         if (!o) continue;
-        for (size_t k = 0; k < o->_components.size(); ++k) {
-            Component* c = o->_components[k].get();
-            if (!c->_live) continue;
-            c->_destroyPending = true;
-            c->Disable();
-            engine.GetScheduler().StopAllOf(*c);
-            if (c->_woken) c->OnDestroy();
-            engine.UnregisterComponent(*c);
-            c->_live = false;
-        }
+        for (size_t k = 0; k < o->_components.size(); ++k) Retire(*o->_components[k]);
     }
     auto objects = std::move(_objects);
     _objects.clear();

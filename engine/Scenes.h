@@ -93,6 +93,8 @@ private:
     }
     SceneObject& CloneTree(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
                            std::vector<SceneObject*>& created);
+    // Takes a live component out of the running scene: disabled, routines stopped, destroyed, unregistered.
+    static void Retire(Component& c);
     void DestroyTree(SceneObject& root);
     void ActivateLoaded(const std::vector<SceneObject*>& objects);
 

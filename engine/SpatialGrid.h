@@ -18,7 +18,7 @@ public:
     void SetCellSize(float size);
     float CellSize() const { return _cellSize; }
 
-    // Building: Clear, Add every item, Build.
+    // Building: Clear, Add every item, Build; the pair walks need the Build.
     void Clear();
     void Add(uint32_t id, float minX, float minZ, float maxX, float maxZ);
     void Build();
@@ -27,10 +27,11 @@ public:
     // Appends to out the ids of the items whose bounds touch the query rectangle.
     void Query(float minX, float minZ, float maxX, float maxZ, std::vector<uint32_t>& out) const;
 
-    // Calls f(idA, idB) for every two items whose bounds touch, A added before B.
+    // Calls f(id, id) once for every two items whose bounds touch.
     template <class F>
     void ForEachPair(F&& f) const {
-        for (uint32_t b = 0; b <= _bucketMask && !_bucketStart.empty(); ++b) {
+        if (_items.size() < 2) return;
+        for (uint32_t b = 0; b + 1 < _bucketStart.size(); ++b) {
             uint32_t end = _bucketStart[b + 1];
             for (uint32_t r = _bucketStart[b]; r < end; ++r)
                 for (uint32_t s = r + 1; s < end; ++s)
@@ -42,8 +43,7 @@ public:
                 const Item& o = _items[k];
                 bool otherLarge = std::binary_search(_large.begin(), _large.end(), k);
                 if (k == _large[i] || (otherLarge && k < _large[i]) || !Touch(l, o)) continue;
-                if (k < _large[i]) f(o.id, l.id);
-                else f(l.id, o.id);
+                f(l.id, o.id);
             }
         }
     }
@@ -52,6 +52,7 @@ public:
     // a small grid against a large one: each cell here looks up its bucket there.
     template <class F>
     void ForEachPairWith(const SpatialGrid& other, F&& f) const {
+        if (_items.empty() || other._items.empty()) return;
         auto isLarge = [](const SpatialGrid& g, uint32_t k) { return std::binary_search(g._large.begin(), g._large.end(), k); };
         if (!other._bucketStart.empty())
             for (const Ref& r : _refs) {

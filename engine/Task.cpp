@@ -34,8 +34,12 @@ static std::string Describe(std::exception_ptr e) {
 
 void FireAndForget(Task<void> task, std::string what) {
     if (!task.IsValid()) return;
-    auto state = task.GetState();
-    task.OnCompleted([state, what = std::move(what)] {
+    // Weak: the continuation is stored in the state itself, so a strong capture would keep a
+    // never-finishing task alive for ever.
+    std::weak_ptr<Task<void>::State> weak = task.GetState();
+    task.OnCompleted([weak, what = std::move(what)] {
+        auto state = weak.lock();
+        if (!state) return;
         std::exception_ptr e;
         {
             std::lock_guard lock(state->mutex);

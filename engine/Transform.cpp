@@ -25,7 +25,47 @@ Vec3 Transform::LossyScale() const {
     return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale;
 }
 
+namespace {
+
+// The world pose of t composed from the root down in one pass, with the arithmetic of composing
+// each parent's pose in turn (so the same rounding), instead of re-deriving every ancestor's pose
+// at every level.
+struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
+bool ComposeWorldPose(const Transform& t, WorldPose& pose) {
+    constexpr size_t MaxDepth = 32;
+    const Transform* chain[MaxDepth];
+    size_t depth = 0;
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        if (depth == MaxDepth) return false;
+        chain[depth++] = p;
+    }
+    const Transform& root = *chain[depth - 1];
+    pose = {root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
+    for (size_t i = depth - 1; i-- > 0;) {
+        const Transform& c = *chain[i];
+        pose.position = pose.position + pose.rotation * Vec3::Scale(pose.scale, c.LocalPosition());
+        pose.rotation = pose.rotation * c.LocalRotation();
+        pose.scale = Vec3::Scale(pose.scale, c.LocalScale());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Transform::ChangedSince(uint64_t stamp) const {
+    for (const Transform* p = this; p; p = p->_parent)
+        if (p->_stamp > stamp) return true;
+    return false;
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
+    WorldPose pose;
+    if (ComposeWorldPose(*this, pose)) return pose.position + pose.rotation * Vec3::Scale(pose.scale, local);
     return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
 }
 

@@ -70,6 +70,8 @@ public:
     // a world pose is unchanged since stamp s while neither it nor an ancestor has a stamp above s
     // (physics skips colliders that did not move).
     uint64_t ChangeStamp() const { return _stamp; }
+    // True when this transform or an ancestor was written after the stamp.
+    bool ChangedSince(uint64_t stamp) const;
     static uint64_t LatestStamp() { return _latestStamp; }
     static uint64_t LatestParentStamp() { return _latestParentStamp; }  // the last re-parenting
 

@@ -100,18 +100,19 @@ bool TweenCore::RenderPlain(double t) {
     if (duration <= 0) {
         fraction = loopType == LoopType::Yoyo && loops % 2 == 0 ? 0.0f : 1.0f;
     } else {
-        double pos = std::max(0.0, t - delay);
-        double index = std::floor(pos / duration);
-        double local = pos - index * duration;
-        if (!Infinite() && index >= loops) {
-            index = loops - 1;
-            local = duration;
-        }
+        auto [index, local] = LoopAt(t);
         fraction = static_cast<float>(std::clamp(local / duration, 0.0, 1.0));
         if (Backward(loopType, static_cast<int64_t>(std::fmod(index, 2.0)))) fraction = 1 - fraction;
     }
     if (apply) apply(EaseValue(ease, fraction));
     return true;
+}
+
+TweenCore::LoopPoint TweenCore::LoopAt(double t) const {
+    double pos = std::max(0.0, t - delay);
+    double index = std::floor(pos / duration);
+    if (!Infinite() && index >= loops) return {static_cast<double>(loops - 1), duration};
+    return {index, pos - index * duration};
 }
 
 double TweenCore::LoopMapped(int64_t loopIndex, double local) const {
@@ -127,13 +128,7 @@ bool TweenCore::RenderSequence(double t) {
         PlayTimeline(0);
         return state != State::Dead;
     }
-    double pos = std::max(0.0, t - delay);
-    double index = std::floor(pos / duration);
-    double local = pos - index * duration;
-    if (!Infinite() && index >= loops) {
-        index = loops - 1;
-        local = duration;
-    }
+    auto [index, local] = LoopAt(t);
     auto target = static_cast<int64_t>(std::min(index, 1e15));
     while (loop < target && state != State::Dead) {
         PlayTimeline(LoopMapped(loop, duration));

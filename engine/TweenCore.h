@@ -80,6 +80,12 @@ struct TweenCore {
 private:
     bool RenderPlain(double t);
     bool RenderSequence(double t);
+    struct LoopPoint {
+        double index;  // the loop, from 0
+        double local;  // seconds into it
+    };
+    // Where time t falls (duration > 0); the end of the last loop once every loop has played.
+    LoopPoint LoopAt(double t) const;
     double LoopMapped(int64_t loopIndex, double local) const;
     void StartLoop(int64_t loopIndex);
     void PlayTimeline(double to);

@@ -108,64 +108,40 @@ Tweens::CorePtr Tweens::NewCore(const void* target) {
     return core;
 }
 
-Tween Tweens::TransformTween(Transform& transform, std::function<void(CorePtr&)> setup) {
+template <class T, class Mix>
+Tween Tweens::TransformTween(Transform& transform, T to, double duration, T (Transform::*get)() const,
+                             void (Transform::*set)(T), Mix mix) {
     CorePtr core = NewCore(&transform);
     core->ownerLink = RefBase(&transform.Owner());
     core->hasOwnerLink = true;
-    setup(core);
+    Transform* t = &transform;
+    auto from = std::make_shared<T>();
+    core->duration = SafeDuration(duration);
+    core->begin = [t, from, get] { *from = (t->*get)(); };
+    core->apply = [t, from, to, set, mix](float e) { (t->*set)(mix(*from, to, e)); };
     return Tween(core);
 }
 
 Tween Tweens::Move(Transform& transform, Vec3 to, double duration) {
-    return TransformTween(transform, [&](CorePtr& core) {
-        Transform* t = &transform;
-        auto from = std::make_shared<Vec3>();
-        core->duration = SafeDuration(duration);
-        core->begin = [t, from] { *from = t->Position(); };
-        core->apply = [t, from, to](float e) { t->SetPosition(LerpExact(*from, to, e)); };
-    });
+    return TransformTween(transform, to, duration, &Transform::Position, &Transform::SetPosition, LerpExact<Vec3>);
 }
 
 Tween Tweens::MoveLocal(Transform& transform, Vec3 to, double duration) {
-    return TransformTween(transform, [&](CorePtr& core) {
-        Transform* t = &transform;
-        auto from = std::make_shared<Vec3>();
-        core->duration = SafeDuration(duration);
-        core->begin = [t, from] { *from = t->LocalPosition(); };
-        core->apply = [t, from, to](float e) { t->SetLocalPosition(LerpExact(*from, to, e)); };
-    });
+    return TransformTween(transform, to, duration, &Transform::LocalPosition, &Transform::SetLocalPosition,
+                          LerpExact<Vec3>);
 }
 
 Tween Tweens::Rotate(Transform& transform, Vec3 euler, double duration) {
-    return TransformTween(transform, [&](CorePtr& core) {
-        Transform* t = &transform;
-        auto from = std::make_shared<Quat>();
-        Quat to = Quat::Euler(euler);
-        core->duration = SafeDuration(duration);
-        core->begin = [t, from] { *from = t->Rotation(); };
-        core->apply = [t, from, to](float e) { t->SetRotation(Turn(*from, to, e)); };
-    });
+    return TransformTween(transform, Quat::Euler(euler), duration, &Transform::Rotation, &Transform::SetRotation, Turn);
 }
 
 Tween Tweens::RotateLocal(Transform& transform, Vec3 euler, double duration) {
-    return TransformTween(transform, [&](CorePtr& core) {
-        Transform* t = &transform;
-        auto from = std::make_shared<Quat>();
-        Quat to = Quat::Euler(euler);
-        core->duration = SafeDuration(duration);
-        core->begin = [t, from] { *from = t->LocalRotation(); };
-        core->apply = [t, from, to](float e) { t->SetLocalRotation(Turn(*from, to, e)); };
-    });
+    return TransformTween(transform, Quat::Euler(euler), duration, &Transform::LocalRotation,
+                          &Transform::SetLocalRotation, Turn);
 }
 
 Tween Tweens::Scale(Transform& transform, Vec3 to, double duration) {
-    return TransformTween(transform, [&](CorePtr& core) {
-        Transform* t = &transform;
-        auto from = std::make_shared<Vec3>();
-        core->duration = SafeDuration(duration);
-        core->begin = [t, from] { *from = t->LocalScale(); };
-        core->apply = [t, from, to](float e) { t->SetLocalScale(LerpExact(*from, to, e)); };
-    });
+    return TransformTween(transform, to, duration, &Transform::LocalScale, &Transform::SetLocalScale, LerpExact<Vec3>);
 }
 
 Tween Tweens::Scale(Transform& transform, float to, double duration) { return Scale(transform, Vec3{to, to, to}, duration); }

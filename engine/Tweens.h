@@ -70,7 +70,10 @@ private:
     using CorePtr = std::shared_ptr<detail::TweenCore>;
 
     static CorePtr NewCore(const void* target);
-    static Tween TransformTween(Transform& transform, std::function<void(CorePtr&)> setup);
+    // A transform property from its value when the tween begins (after the delay) to `to`.
+    template <class T, class Mix>
+    static Tween TransformTween(Transform& transform, T to, double duration, T (Transform::*get)() const,
+                                void (Transform::*set)(T), Mix mix);
     int EndMatching(const std::function<bool(const detail::TweenCore&)>& match, bool complete);
     void End(const CorePtr& core, bool complete);
 

@@ -1,6 +1,7 @@
 #include "platform/StandInPlatform.h"
 
 #include <exception>
+#include <utility>
 
 #include "engine/Console.h"
 #include "platform/Journal.h"
@@ -16,6 +17,20 @@ NativeResult Invoke(const std::string& where, F&& fn) {
     } catch (...) {
         return NativeResult::Fail(where + " threw an unknown exception");
     }
+}
+
+// A call that cannot be made: journaled with its error, then failed.
+NativeResult Refused(const std::string& className, const std::string& method, const NativeArgs& args,
+                     const std::string& error) {
+    Journal::Record(className, method, args, error);
+    return NativeResult::Fail(error);
+}
+
+// A call that can be made: journaled, then run with what it throws caught.
+template <class F>
+NativeResult Journaled(const std::string& className, const std::string& method, const NativeArgs& args, F&& fn) {
+    Journal::Record(className, method, args);
+    return Invoke(className + "." + method, std::forward<F>(fn));
 }
 
 std::string HandleText(NativeHandle h) { return std::to_string(h.id); }
@@ -85,19 +100,12 @@ void StandInPlatform::Reset() {
 NativeResult StandInPlatform::CallStatic(const std::string& className, const std::string& method,
                                          const NativeArgs& args) {
     auto cls = FindClass(className);
-    if (!cls) {
-        std::string error = "java.lang.ClassNotFoundException: " + className;
-        Journal::Record(className, method, args, error);
-        return NativeResult::Fail(error);
-    }
+    if (!cls) return Refused(className, method, args, "java.lang.ClassNotFoundException: " + className);
     const NativeClass::Method* fn = cls->FindStatic(method);
-    if (!fn) {
-        std::string error = "java.lang.NoSuchMethodError: no static method \"" + method + "\" in class " + className;
-        Journal::Record(className, method, args, error);
-        return NativeResult::Fail(error);
-    }
-    Journal::Record(className, method, args);
-    return Invoke(className + "." + method, [&] { return (*fn)(args); });
+    if (!fn)
+        return Refused(className, method, args,
+                       "java.lang.NoSuchMethodError: no static method \"" + method + "\" in class " + className);
+    return Journaled(className, method, args, [&] { return (*fn)(args); });
 }
 
 NativeResult StandInPlatform::Call(NativeHandle object, const std::string& method, const NativeArgs& args) {
@@ -107,13 +115,10 @@ NativeResult StandInPlatform::Call(NativeHandle object, const std::string& metho
     if (e.proxy) return Invoke("proxy " + e.interfaceName + "." + method, [&] { return (*e.proxy)(method, args); });
     const std::string& className = e.object->ClassName();
     const NativeObject::Method* fn = e.object->FindMethod(method);
-    if (!fn) {
-        std::string error = "java.lang.NoSuchMethodError: no method \"" + method + "\" in class " + className;
-        Journal::Record(className, method, args, error);
-        return NativeResult::Fail(error);
-    }
-    Journal::Record(className, method, args);
-    return Invoke(className + "." + method, [&] { return (*fn)(args); });
+    if (!fn)
+        return Refused(className, method, args,
+                       "java.lang.NoSuchMethodError: no method \"" + method + "\" in class " + className);
+    return Journaled(className, method, args, [&] { return (*fn)(args); });
 }
 
 NativeResult StandInPlatform::GetStatic(const std::string& className, const std::string& field) {

@@ -9,7 +9,8 @@ class QVSDK {
 public:
     // Starts the SDK; nothing to start yet.
     static void StartQVSDK();
-    // Completes when the consent flow has ended; there is no consent flow yet, so at once.
+    // Asks the consent service for the privacy policy and analytics together; completes when
+    // the consent view has returned (at once without a consent service).
     static engine::Task<void> ShowConsent();
 };
 

@@ -1,6 +1,7 @@
 #include "app/window/SceneView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/Camera.h"
@@ -20,24 +21,36 @@ layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vLocal;
 void main() {
     vNormal = mat3(aModel) * aNormal;
     vColor = aColor;
+    vLocal = aPosition;
     gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
 }
 )";
 
-// Soft key light with a sky/ground fill, so every face of a box reads apart.
+// Soft key light with a sky/ground fill, so every face of a box reads apart, and a thin darker
+// rim along the box's edges (a constant width on screen) so neighbouring boxes of one colour stay
+// apart too.
 const char* BoxFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vLocal;
 uniform vec3 uLight;
+uniform float uRim;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
     float key = max(dot(n, uLight), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = vColor.rgb * (0.42 + 0.18 * sky + 0.48 * key);
+    // Pixels to the nearest edge along each axis; the face's own axis is always at its edge.
+    vec3 toEdge = (0.5 - abs(vLocal)) / max(fwidth(vLocal), vec3(1e-6));
+    vec3 a = abs(vLocal);
+    float d = (a.x >= a.y && a.x >= a.z) ? min(toEdge.y, toEdge.z)
+            : (a.y >= a.z) ? min(toEdge.x, toEdge.z) : min(toEdge.x, toEdge.y);
+    lit *= mix(mix(1.0, 0.78, uRim), 1.0, smoothstep(0.5, 1.5, d));
     outColor = vec4(min(lit, vec3(1.0)), vColor.a);
 }
 )";
@@ -124,6 +137,31 @@ std::vector<float> CubeVertices() {
     return out;
 }
 
+// A round solid of unit height centred on the origin, radius 0.5 at the top and `bottom` at the
+// foot (0: a cone pointing down), with its caps.
+std::vector<float> RoundVertices(float bottom) {
+    constexpr int Segments = 24;
+    const float top = 0.5f;
+    std::vector<float> out;
+    auto put = [&out](engine::Vec3 p, engine::Vec3 n) { out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z}); };
+    for (int i = 0; i < Segments; ++i) {
+        float a0 = 2 * engine::Pi * static_cast<float>(i) / Segments;
+        float a1 = 2 * engine::Pi * static_cast<float>(i + 1) / Segments;
+        engine::Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+        // The side leans by the difference of the radii.
+        float lean = top - bottom;
+        engine::Vec3 n0 = engine::Vec3{d0.x, lean, d0.z}.Normalized(), n1 = engine::Vec3{d1.x, lean, d1.z}.Normalized();
+        engine::Vec3 t0 = d0 * top + engine::Vec3{0, 0.5f, 0}, t1 = d1 * top + engine::Vec3{0, 0.5f, 0};
+        engine::Vec3 b0 = d0 * bottom - engine::Vec3{0, 0.5f, 0}, b1 = d1 * bottom - engine::Vec3{0, 0.5f, 0};
+        // Counter-clockwise seen from outside, as the boxes are.
+        put(b0, n0), put(t0, n0), put(t1, n1);
+        put(b0, n0), put(t1, n1), put(b1, n1);
+        put({0, 0.5f, 0}, {0, 1, 0}), put(t1, {0, 1, 0}), put(t0, {0, 1, 0});
+        if (bottom > 0) put({0, -0.5f, 0}, {0, -1, 0}), put(b0, {0, -1, 0}), put(b1, {0, -1, 0});
+    }
+    return out;
+}
+
 engine::Color Lighter(engine::Color c, float amount) {
     return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount, 1};
 }
@@ -133,10 +171,12 @@ engine::Color Lighter(engine::Color c, float amount) {
 SceneView::~SceneView() {
     if (_boxProgram) glDeleteProgram(_boxProgram);
     if (_skyProgram) glDeleteProgram(_skyProgram);
-    GLuint buffers[] = {_boxVbo, _instanceVbo};
-    glDeleteBuffers(2, buffers);
-    GLuint arrays[] = {_boxVao, _skyVao};
-    glDeleteVertexArrays(2, arrays);
+    glDeleteBuffers(1, &_instanceVbo);
+    glDeleteVertexArrays(1, &_skyVao);
+    for (Mesh& mesh : _meshes) {
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteVertexArrays(1, &mesh.vao);
+    }
 }
 
 bool SceneView::Init(std::string& error) {
@@ -149,18 +189,26 @@ bool SceneView::Init(std::string& error) {
     _skyTopLocation = glGetUniformLocation(_skyProgram, "uTop");
     _skyBottomLocation = glGetUniformLocation(_skyProgram, "uBottom");
 
-    std::vector<float> cube = CubeVertices();
-    glGenVertexArrays(1, &_boxVao);
-    glBindVertexArray(_boxVao);
-    glGenBuffers(1, &_boxVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, _boxVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
+    _rimLocation = glGetUniformLocation(_boxProgram, "uRim");
+    glGenBuffers(1, &_instanceVbo);
+    BuildMesh(_meshes[static_cast<int>(ViewStyle::Shape::Box)], CubeVertices());
+    BuildMesh(_meshes[static_cast<int>(ViewStyle::Shape::Cylinder)], RoundVertices(0.5f));
+    BuildMesh(_meshes[static_cast<int>(ViewStyle::Shape::Cone)], RoundVertices(0));
+
+    glGenVertexArrays(1, &_skyVao);
+    return true;
+}
+
+void SceneView::BuildMesh(Mesh& mesh, const std::vector<float>& vertices) {
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-
-    glGenBuffers(1, &_instanceVbo);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
     const GLsizei stride = sizeof(Instance);
     for (int column = 0; column < 4; ++column) {
@@ -173,21 +221,28 @@ bool SceneView::Init(std::string& error) {
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
     glVertexAttribDivisor(6, 1);
     glBindVertexArray(0);
-
-    glGenVertexArrays(1, &_skyVao);
-    return true;
+    mesh.vertices = static_cast<GLsizei>(vertices.size() / 6);
 }
 
 void SceneView::Collect(engine::Engine& engine) {
-    _opaque.clear();
-    _transparent.clear();
+    for (int i = 0; i < ShapeCount; ++i) {
+        _opaque[i].clear();
+        _transparent[i].clear();
+    }
+    float time = static_cast<float>(engine.GetClock().UnscaledTime());
     for (engine::Renderer* r : engine.GetCameras().EnabledRenderers()) {
         if (!r->IsVisible()) continue;
         const engine::Transform& t = r->GetTransform();
-        Mat4 box = Mat4::Pose(r->localBounds.center, engine::Quat::Identity(), r->localBounds.Size());
-        Instance instance{Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale()) * box,
+        ViewStyle::MeshLook look = _style.Look(r->meshId);
+        engine::Vec3 position = t.Position();
+        engine::Quat rotation = t.Rotation();
+        if (look.spin != 0) rotation = engine::Quat::AngleAxis(look.spin * time, engine::Vec3::Up()) * rotation;
+        if (look.bob != 0) position.y += look.bob * std::sin(time * 3);
+        Mat4 shape = Mat4::Pose(r->localBounds.center, engine::Quat::Identity(), r->localBounds.Size());
+        Instance instance{Mat4::Pose(position, rotation, t.LossyScale()) * shape,
                           _style.RendererColor(r->materialId, r->color)};
-        (instance.color.a < 0.999f ? _transparent : _opaque).push_back(instance);
+        int kind = static_cast<int>(look.shape);
+        (instance.color.a < 0.999f ? _transparent : _opaque)[kind].push_back(instance);
     }
 }
 
@@ -226,6 +281,13 @@ void SceneView::Draw(engine::Engine& engine, int width, int height) {
     if (!hasCamera) return;
 
     Collect(engine);
+    if (_water) {
+        // A wide flat slab under the camera's view: the sea the islands stand in.
+        const engine::Transform& eye = engine::Camera::Main()->GetTransform();
+        engine::Vec3 at = eye.Position();
+        Mat4 sea = Mat4::Pose({at.x, _style.waterLevel - 0.5f, at.z + 40}, engine::Quat::Identity(), {400, 1, 400});
+        _opaque[static_cast<int>(ViewStyle::Shape::Box)].push_back({sea, _style.water});
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -233,13 +295,18 @@ void SceneView::Draw(engine::Engine& engine, int width, int height) {
     glUniformMatrix4fv(_viewProjLocation, 1, GL_FALSE, viewProjection.m);
     engine::Vec3 light = engine::Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
     glUniform3f(_lightLocation, light.x, light.y, light.z);
-    glBindVertexArray(_boxVao);
-    auto drawAll = [&](const std::vector<Instance>& instances) {
-        if (instances.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                     GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(instances.size()));
+    auto drawAll = [&](std::vector<Instance>* byShape) {
+        for (int kind = 0; kind < ShapeCount; ++kind) {
+            const std::vector<Instance>& instances = byShape[kind];
+            if (instances.empty()) continue;
+            // Only boxes have the edges the rim darkens.
+            glUniform1f(_rimLocation, kind == static_cast<int>(ViewStyle::Shape::Box) ? 1.0f : 0.0f);
+            glBindVertexArray(_meshes[kind].vao);
+            glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                         instances.data(), GL_STREAM_DRAW);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, _meshes[kind].vertices, static_cast<GLsizei>(instances.size()));
+        }
     };
     drawAll(_opaque);
     glEnable(GL_BLEND);

@@ -31,7 +31,8 @@ template <class T> const T* Enabled(const engine::SceneObject& o) {
     return c && c->Enabled() ? c : nullptr;
 }
 
-float Rounding(const Element& e) { return std::min(e.x1 - e.x0, e.y1 - e.y0) * 0.18f; }
+// Small things are round-cornered; a backdrop the size of the screen stays square-ish.
+float Rounding(const Element& e) { return std::min(std::min(e.x1 - e.x0, e.y1 - e.y0) * 0.18f, 24 * e.scale); }
 
 // The smallest loaded size at least as large as asked, so scaled text stays sharp.
 ImFont* FontFor(const UiView::Fonts& fonts, float size) {
@@ -51,16 +52,61 @@ void FillPie(ImDrawList& draw, ImVec2 centre, float radius, float fraction, ImU3
     }
 }
 
+// Icons the window draws itself, in the middle square of the element.
+void DrawIcon(const Element& e, const ViewStyle::SpriteLook& look, float alpha) {
+    ImVec2 c{(e.x0 + e.x1) / 2, (e.y0 + e.y1) / 2};
+    float r = std::min(e.x1 - e.x0, e.y1 - e.y0) / 2;
+    engine::Color base = look.color;
+    base.a *= alpha;
+    engine::Color dark{base.r * 0.7f, base.g * 0.7f, base.b * 0.7f, base.a};
+    ImU32 fill = ToColor(base), edge = ToColor(dark), white = ToColor({1, 1, 1, alpha * 0.9f});
+    switch (look.icon) {
+        case ViewStyle::Icon::Coin:
+            e.draw.AddCircleFilled(c, r, edge, 32);
+            e.draw.AddCircleFilled(c, r * 0.82f, fill, 32);
+            e.draw.AddCircle(c, r * 0.55f, edge, 32, std::max(r * 0.1f, 1.0f));
+            break;
+        case ViewStyle::Icon::Land:
+            e.draw.AddRectFilled({c.x - r, c.y - r}, {c.x + r, c.y + r}, edge, r * 0.3f);
+            e.draw.AddRectFilled({c.x - r * 0.8f, c.y - r * 0.8f}, {c.x + r * 0.8f, c.y + r * 0.8f}, fill, r * 0.2f);
+            e.draw.AddLine({c.x, c.y - r * 0.8f}, {c.x, c.y + r * 0.8f}, edge, std::max(r * 0.08f, 1.0f));
+            e.draw.AddLine({c.x - r * 0.8f, c.y}, {c.x + r * 0.8f, c.y}, edge, std::max(r * 0.08f, 1.0f));
+            break;
+        case ViewStyle::Icon::Gear:
+            for (int i = 0; i < 8; ++i) {
+                float a = engine::Pi * static_cast<float>(i) / 4;
+                ImVec2 tip{c.x + std::cos(a) * r * 0.95f, c.y + std::sin(a) * r * 0.95f};
+                e.draw.AddLine(c, tip, fill, r * 0.32f);
+            }
+            e.draw.AddCircleFilled(c, r * 0.7f, fill, 32);
+            e.draw.AddCircleFilled(c, r * 0.3f, white, 24);
+            break;
+        case ViewStyle::Icon::Close: {
+            e.draw.AddCircleFilled(c, r, fill, 32);
+            float d = r * 0.45f, w = std::max(r * 0.18f, 1.5f);
+            e.draw.AddLine({c.x - d, c.y - d}, {c.x + d, c.y + d}, white, w);
+            e.draw.AddLine({c.x - d, c.y + d}, {c.x + d, c.y - d}, white, w);
+            break;
+        }
+        case ViewStyle::Icon::Plain: break;
+    }
+}
+
 void DrawImage(const Element& e) {
     const engine::Image* image = Enabled<engine::Image>(e.object);
     if (!image) return;
-    ImU32 color = ToColor(image->color);
+    ViewStyle::SpriteLook look = e.style.Sprite(image->spriteId);
+    ImU32 color = ToColor(image->color, look.alphaScale);
     if (e.object.GetComponent<engine::Joystick>()) {
         ImVec2 c{(e.x0 + e.x1) / 2, (e.y0 + e.y1) / 2};
         e.draw.AddCircleFilled(c, std::min(e.x1 - e.x0, e.y1 - e.y0) / 2, color, 48);
         return;
     }
     if (image->type != engine::Image::Type::Filled) {
+        if (look.icon != ViewStyle::Icon::Plain) {
+            DrawIcon(e, look, image->color.a);
+            return;
+        }
         e.draw.AddRectFilled({e.x0, e.y0}, {e.x1, e.y1}, color, Rounding(e));
         return;
     }
@@ -139,7 +185,7 @@ void DrawJoystick(const Element& e) {
 void DrawText(const Element& e) {
     const engine::Text* text = Enabled<engine::Text>(e.object);
     if (!text || text->text.empty()) return;
-    float size = std::max(text->fontSize * e.scale, 1.0f);
+    float size = std::max(text->fontSize * e.scale * e.ownScale, 1.0f);
     ImFont* font = FontFor(e.fonts, size);
     ImU32 color = ToColor(text->color);
     std::vector<std::string> lines;
@@ -164,7 +210,7 @@ void DrawText(const Element& e) {
 
 }  // namespace
 
-UiView::UiView(Fonts fonts) : _fonts(std::move(fonts)) {
+UiView::UiView(Fonts fonts, ViewStyle style) : _fonts(std::move(fonts)), _style(std::move(style)) {
     // Bottom to top within one element: its picture, what it is, then its words.
     AddDrawer(DrawImage);
     AddDrawer(DrawButton);
@@ -196,8 +242,10 @@ void UiView::DrawTree(const engine::SceneObject& object, float pixelHeight, floa
                       (r.min.x + r.size.x) * scale,
                       (pixelHeight - r.min.y) * scale,
                       scale,
+                      std::fabs(rt->ScreenScale().y),
                       draw,
-                      _fonts};
+                      _fonts,
+                      _style};
             for (const Drawer& d : _drawers) d(e);
         }
     }

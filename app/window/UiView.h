@@ -1,8 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "engine/Math.h"
+#include "app/window/ViewStyle.h"
 #include "engine/RectTransform.h"
 
 struct ImDrawList;
@@ -29,12 +31,25 @@ public:
         const engine::SceneObject& object;
         float x0, y0, x1, y1;
         float scale;
+        // The element's own scale on screen (a world label's distance, a scaled panel).
+        float ownScale;
         ImDrawList& draw;
         const Fonts& fonts;
+        const ViewStyle& style;
     };
     using Drawer = std::function<void(const Element&)>;
 
-    explicit UiView(Fonts fonts);
+    explicit UiView(Fonts fonts, ViewStyle style = ViewStyle::Default());
+
+    // The engine screen for a window of drawable pixels: the window's shape, large enough that the
+    // screen the UI was authored for (a tall phone) fits inside it, so a landscape window shows the
+    // whole of a popup instead of the middle of it. Empty drawable sizes keep the authored screen.
+    static engine::Vec2 FitScreen(engine::Vec2 drawable, engine::Vec2 authored) {
+        if (drawable.x <= 0 || drawable.y <= 0 || authored.x <= 0 || authored.y <= 0) return authored;
+        float k = std::max(authored.x / drawable.x, authored.y / drawable.y);
+        return {drawable.x * k, drawable.y * k};
+    }
+
     // Drawers run in the order they were added, for every element.
     void AddDrawer(Drawer drawer) { _drawers.push_back(std::move(drawer)); }
     // pixelSize: the engine's screen; windowSize: ImGui's display size.
@@ -44,5 +59,6 @@ private:
     void DrawTree(const engine::SceneObject& object, float pixelHeight, float scale, ImDrawList& draw);
 
     Fonts _fonts;
+    ViewStyle _style;
     std::vector<Drawer> _drawers;
 };

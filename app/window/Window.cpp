@@ -10,6 +10,9 @@
 #include <link.h>
 #endif
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -17,10 +20,18 @@
 
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
+#include "app/window/PrivacyModal.h"
 #include "app/window/WindowAudio.h"
 #include "engine/Audio.h"
 #include "engine/Console.h"
 #include "engine/FileIO.h"
+#include "engine/Scenes.h"
+#include "game/ui/Popup.h"
+#include "game/ui/PopupSystem.h"
+#include "game/world/World.h"
+#include "platform/UrlOpener.h"
+
+extern char** environ;
 
 #ifndef POPIT_FONT_FILE
 #define POPIT_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -169,12 +180,16 @@ bool Window::Create(std::string& error) {
     _input = std::make_unique<WindowInput>();
     if (auto audio = WindowAudio::Open(_engine.Config().resourcesDir)) _engine.GetAudio().SetBackend(std::move(audio));
     UpdateScreenSize();
+    _urlKey = platform::UrlOpener::Opened().Add([this](const std::string& url) { OnUrlOpened(url); });
+    _listeningToUrls = true;
     KeepLibrariesMapped();
     _lastFrame = SDL_GetPerformanceCounter();
     return true;
 }
 
 Window::~Window() {
+    if (_listeningToUrls) platform::UrlOpener::Opened().Remove(_urlKey);
+    ReapBrowsers();
     // The sound goes before SDL does; the model keeps running silent.
     _engine.GetAudio().SetBackend(nullptr);
     if (_window) {
@@ -216,7 +231,8 @@ void Window::KeepPlacement() {
 void Window::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
-    if (w > 0 && h > 0) _engine.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    if (w > 0 && h > 0)
+        _engine.SetScreenSize(UiView::FitScreen({static_cast<float>(w), static_cast<float>(h)}, engine::EngineConfig{}.screenSize));
 }
 
 int64_t Window::Pace() {
@@ -229,7 +245,40 @@ int64_t Window::Pace() {
     return elapsed;
 }
 
+void Window::OnUrlOpened(const std::string& url) {
+    // Scripts, the bot and the game on its own never open a browser; only a press in the window does.
+    if (!_input || !_input->PersonPressed()) {
+        engine::Console::Info("Window: not opening " + url + ": no one clicked it");
+        return;
+    }
+    // The link is one argument of xdg-open: no shell ever reads it.
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        engine::Console::Warning("Window: cannot start xdg-open to open " + url);
+        return;
+    }
+    _browsers.push_back(pid);
+}
+
+void Window::ReapBrowsers() {
+    std::erase_if(_browsers, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+void Window::ToggleOptions() {
+    PopupSystem* popups = PopupSystem::Existing();
+    if (!popups) return;
+    Popup* options = popups->Find("options");
+    if (!options) return;
+    if (options->Owner().ActiveInHierarchy()) popups->Close("options");
+    else popups->Open("options");
+}
+
 bool Window::PumpEvents() {
+    ReapBrowsers();
+    _input->BeginEvents();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(_window, &ww, &wh);
     engine::Vec2 windowSize{static_cast<float>(ww), static_cast<float>(wh)};
@@ -265,6 +314,7 @@ bool Window::PumpEvents() {
 bool Window::BeginFrame(int64_t& realMicros) {
     realMicros = std::clamp<int64_t>(Pace(), 1, MaxFrameMicros);
     if (!PumpEvents()) return false;
+    if (_input->EscapePressed()) ToggleOptions();
     _input->ApplyDirection();
     return true;
 }
@@ -298,6 +348,7 @@ void Window::Draw(bool paused) {
     uint64_t start = SDL_GetPerformanceCounter();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
+    _scene->SetWater(_engine.GetScenes().FindObjectOfType<World>() != nullptr);
     _scene->Draw(_engine, w, h);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -305,6 +356,7 @@ void Window::Draw(bool paused) {
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y});
+    PrivacyModal::Draw(_overlayFont);
     if (paused) DrawPausedOverlay();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -39,6 +40,11 @@ private:
     void DrawPausedOverlay();
     void UpdateScreenSize();
     void KeepPlacement();
+    // Esc: the options popup opens, or closes when it is open.
+    void ToggleOptions();
+    // A link the game opened: the browser, only when a person's press caused it.
+    void OnUrlOpened(const std::string& url);
+    void ReapBrowsers();
 
     engine::Engine& _engine;
     std::filesystem::path _settingsFile;
@@ -51,6 +57,9 @@ private:
     std::unique_ptr<UiView> _ui;
     std::unique_ptr<WindowInput> _input;
     ImFont* _overlayFont = nullptr;
+    engine::EventKey _urlKey;
+    bool _listeningToUrls = false;
+    std::vector<int> _browsers;  // xdg-open processes not yet reaped
     uint64_t _lastFrame = 0;  // performance counter
     bool _closed = false;
     bool _lastPaused = false;

@@ -99,6 +99,7 @@ void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Ve
             auto key = KeyOf(e.key.keysym.scancode);
             if (!key) break;
             bool down = e.type == SDL_KEYDOWN;
+            if (down && *key == engine::Key::Escape) _escapePressed = true;
             engine::Input::SetKey(*key, down);
             if (down) _held.insert(*key);
             else _held.erase(*key);
@@ -117,6 +118,7 @@ void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Ve
             engine::Input::SetPointer(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
                                                windowSize, pixelSize));
             engine::Input::SetMouseButton(*button, e.type == SDL_MOUSEBUTTONDOWN);
+            _personPressed = true;
             break;
         }
         case SDL_FINGERDOWN:
@@ -124,6 +126,7 @@ void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Ve
         case SDL_FINGERUP: {
             // Finger positions run 0..1 over the window.
             engine::Vec2 p{e.tfinger.x * pixelSize.x, pixelSize.y - e.tfinger.y * pixelSize.y};
+            if (e.type != SDL_FINGERMOTION) _personPressed = true;
             if (e.type == SDL_FINGERDOWN) {
                 int id = 0;
                 while (true) {

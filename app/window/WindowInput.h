@@ -24,6 +24,10 @@ public:
     // Before each frame: steers the active joystick while a direction is held, and hands it back after.
     void ApplyDirection();
     engine::Vec2 Direction() const;
+    // A person pressed or let go of the mouse or a finger, or pressed Esc, since BeginEvents.
+    void BeginEvents() { _personPressed = false; _escapePressed = false; }
+    bool PersonPressed() const { return _personPressed; }
+    bool EscapePressed() const { return _escapePressed; }
 
 private:
     engine::Vec2 ToScreen(float x, float y, engine::Vec2 windowSize, engine::Vec2 pixelSize) const;
@@ -33,4 +37,6 @@ private:
     engine::Vec2 _stick;
     std::map<SDL_FingerID, int> _fingers;  // SDL's finger ids to small engine ids
     bool _steering = false;
+    bool _personPressed = false;
+    bool _escapePressed = false;
 };

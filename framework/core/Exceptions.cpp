@@ -1,6 +1,7 @@
 #include "framework/core/Exceptions.h"
 
 #include <atomic>
+#include <memory>
 #include <cctype>
 #include <mutex>
 
@@ -11,7 +12,7 @@ namespace Strova {
 namespace {
 std::atomic<bool> throwExceptions{true};
 std::mutex watchMutex;
-std::optional<Data::PropertyTree> watched;
+std::unique_ptr<Data::PropertyTree> watched;
 engine::EventKey watchKey;
 
 bool ReadSwitch(const Data::PropertyTree& tree) {
@@ -33,7 +34,7 @@ void Exceptions::Initialize(const std::optional<Data::PropertyTree>& diagnostics
         throwExceptions = true;
         return;
     }
-    watched = diagnosticsConfig;
+    watched = std::make_unique<Data::PropertyTree>(*diagnosticsConfig);
     throwExceptions = ReadSwitch(*watched);
     watchKey = watched->ObjectChanged().Add(engine::Event<>::Handler([] {
         std::lock_guard inner(watchMutex);

@@ -8,6 +8,8 @@
 #include "engine/Preferences.h"
 #include "engine/Scenes.h"
 #include "engine/StateSnapshot.h"
+#include "framework/core/Core.h"
+#include "framework/privacy/IConsentService.h"
 #include "game/ads/ConditionedQVSDKInterstitial.h"
 #include "game/ads/InterstitialAdsPlayer.h"
 #include "game/ads/QVSDKEventTracker.h"
@@ -32,9 +34,16 @@
 
 namespace {
 
-// The privacy-policy answer of the consent service. The service comes with the privacy module;
-// until then the answer is always "not asked yet", and the consent stand-in answers at once.
-bool PrivacyPolicyUnanswered() { return true; }
+// Whether the player has yet to answer the privacy policy. Without a consent service (the
+// framework did not start) there is nobody to ask, and the boot goes on without the consent step.
+bool PrivacyPolicyUnanswered() {
+    auto consent = Strova::Core::GetService<Strova::Privacy::IConsentService>();
+    if (!consent) {
+        engine::Console::Warning("LoadQVSDK: there is no consent service; the privacy policy is not asked");
+        return false;
+    }
+    return consent->GetConsentStatus(Strova::Privacy::ConsentType::PrivacyPolicy) == Strova::Privacy::ConsentStatus::Unknown;
+}
 
 std::string Describe(const std::exception_ptr& error) {
     try {
@@ -64,9 +73,13 @@ engine::Task<void> SystemLoader::LoadQVSDK::Run(std::shared_ptr<LoadQVSDK> self)
 
 void SystemLoader::LoadQVSDK::StartTask() {
     engine::Task<void> run = Run(shared_from_this());
-    auto state = run.GetState();
+    // Weakly: the continuation lives in the state, and a run that never ends (no consent answer
+    // before the app quits) must not keep itself alive.
+    std::weak_ptr<engine::Task<void>::State> weakState = run.GetState();
     auto self = shared_from_this();
-    run.OnCompleted([state, self] {
+    run.OnCompleted([weakState, self] {
+        auto state = weakState.lock();
+        if (!state) return;
         std::exception_ptr error;
         {
             std::lock_guard lock(state->mutex);

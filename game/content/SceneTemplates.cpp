@@ -1,5 +1,10 @@
 #include "game/content/SceneTemplates.h"
 
-void BuildSceneTemplates(WorldSceneContext&) {
+#include "game/content/PlayContent.h"
+#include "game/content/UiContent.h"
+
+void BuildSceneTemplates(WorldSceneContext& context) {
     // One line per part, e.g. BuildPlayer(context); BuildPopItTemplates(context); ...
+    BuildPlayContent(context);
+    BuildUiContent(context.scene);
 }

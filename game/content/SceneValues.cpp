@@ -96,6 +96,15 @@ engine::Vec3 SceneValues::Vector(std::string_view key, engine::Vec3 fallback) co
     return fallback;
 }
 
+Vector2Int SceneValues::Cell(std::string_view key, Vector2Int fallback) const {
+    const engine::Json* value = Find(key);
+    if (value && value->is_array() && value->size() == 2 && (*value)[0].is_number_integer() &&
+        (*value)[1].is_number_integer())
+        return {(*value)[0].get<int>(), (*value)[1].get<int>()};
+    Bad(key, "cell [x, y]");
+    return fallback;
+}
+
 engine::Color SceneValues::Colour(std::string_view key, engine::Color fallback) const {
     const engine::Json* value = Find(key);
     if (value && value->is_string()) {

@@ -5,6 +5,7 @@
 
 #include "engine/Json.h"
 #include "engine/Math.h"
+#include "game/data/Vector2Int.h"
 
 // The values an editor would set on scene objects, read from a JSON resource ("Scene/World").
 // A missing value or one of the wrong kind is logged as an error naming the resource and the key
@@ -26,6 +27,8 @@ public:
     int Int(std::string_view key, int fallback) const;
     std::string Text(std::string_view key, std::string fallback) const;
     engine::Vec3 Vector(std::string_view key, engine::Vec3 fallback) const;
+    // A grid cell written [x, y].
+    Vector2Int Cell(std::string_view key, Vector2Int fallback) const;
     // "#RRGGBB" or "#RRGGBBAA".
     engine::Color Colour(std::string_view key, engine::Color fallback) const;
 

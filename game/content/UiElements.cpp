@@ -1,11 +1,35 @@
 #include "game/content/UiElements.h"
 
 #include "engine/Button.h"
+#include "engine/Console.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Scenes.h"
 #include "engine/Text.h"
-#include "game/content/UiValues.h"
+#include "game/content/SceneValues.h"
+
+namespace {
+void Bad(const SceneValues& values, std::string_view key, const char* expected) {
+    engine::Console::Error("The scene values '" + values.Source() + "' have no " + expected + " '" + std::string(key) +
+                           "'; the built-in value is used");
+}
+}  // namespace
+
+engine::Vec2 UiVec2(const SceneValues& values, std::string_view key, engine::Vec2 fallback) {
+    auto it = values.Root().find(key);
+    if (it != values.Root().end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
+        return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    Bad(values, key, "pair [x, y]");
+    return fallback;
+}
+
+engine::Ease UiEase(const SceneValues& values, std::string_view key, engine::Ease fallback) {
+    auto it = values.Root().find(key);
+    if (it != values.Root().end() && it->is_string())
+        if (auto ease = engine::ParseEase(it->get<std::string>())) return *ease;
+    Bad(values, key, "ease name");
+    return fallback;
+}
 
 engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
                             engine::Vec2 size) {
@@ -15,10 +39,10 @@ engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, engin
     return o;
 }
 
-engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, const UiValues& values) {
-    engine::SceneObject& o = UiRect(parent, std::move(name), values.Vec2Of("anchor", {0.5f, 0.5f}),
-                                    values.Vec2Of("position", {}), values.Vec2Of("size", {100, 100}));
-    if (values.Has("pivot")) o.GetComponent<engine::RectTransform>()->pivot = values.Vec2Of("pivot", {0.5f, 0.5f});
+engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, const SceneValues& values) {
+    engine::SceneObject& o = UiRect(parent, std::move(name), UiVec2(values, "anchor", {0.5f, 0.5f}),
+                                    UiVec2(values, "position", {}), UiVec2(values, "size", {100, 100}));
+    if (values.Has("pivot")) o.GetComponent<engine::RectTransform>()->pivot = UiVec2(values, "pivot", {0.5f, 0.5f});
     return o;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <string_view>
 
+#include "engine/Ease.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -9,13 +11,18 @@ class Image;
 class SceneObject;
 class Text;
 }  // namespace engine
-class UiValues;
+class SceneValues;
 
 // Small builders of UI elements for the content: a rect placed by scene values, an image, a text.
 
+// The scene value [x, y] (screen pixels, anchors); the fallback, logged, when missing or malformed.
+engine::Vec2 UiVec2(const SceneValues& values, std::string_view key, engine::Vec2 fallback);
+// An ease by name ("OutBack"); the fallback, logged, when missing or unknown.
+engine::Ease UiEase(const SceneValues& values, std::string_view key, engine::Ease fallback);
+
 // A child of parent with a RectTransform; the values hold its "anchor", "position", "size" and an
 // optional "pivot".
-engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, const UiValues& rect);
+engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, const SceneValues& rect);
 engine::SceneObject& UiRect(engine::SceneObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
                             engine::Vec2 size);
 engine::Image& UiImage(engine::SceneObject& object, std::string sprite, engine::Color color, bool raycastTarget = false);

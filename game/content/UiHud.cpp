@@ -8,8 +8,8 @@
 #include "engine/Scenes.h"
 #include "engine/Text.h"
 #include "engine/UiRaycaster.h"
+#include "game/content/SceneValues.h"
 #include "game/content/UiElements.h"
-#include "game/content/UiValues.h"
 #include "game/ui/PopupSystem.h"
 #include "game/ui/ResourcesUI.h"
 #include "game/ui/ResourcesUIController.h"
@@ -19,6 +19,8 @@ namespace {
 
 constexpr engine::Color White{1, 1, 1, 1};
 
+void OpenOptions() { PopupSystem::Instance().OpenNoReturn("options"); }
+
 engine::SceneObject& IconTemplate(const char* name, const char* sprite, engine::Vec2 size) {
     engine::SceneObject& icon = engine::Scenes::Current().CreateTemplate(name);
     icon.AddComponent<engine::RectTransform>(size);
@@ -26,14 +28,14 @@ engine::SceneObject& IconTemplate(const char* name, const char* sprite, engine::
     return icon;
 }
 
-ResourcesUI& EntryTemplate(const UiValues& hud, engine::Color textColor, float fontSize) {
-    UiValues entryRect = hud.At("resourceEntry");
+ResourcesUI& EntryTemplate(const SceneValues& hud, engine::Color textColor, float fontSize) {
+    SceneValues entryRect = hud.Section("resourceEntry");
     engine::SceneObject& entry = engine::Scenes::Current().CreateTemplate("ResourceEntry");
-    entry.AddComponent<engine::RectTransform>(entryRect.Vec2Of("size", {200, 84}));
-    UiImage(entry, "Sprites/UI/Pill", hud.ColorOf("pillColor", {0, 0, 0, 0.5f}));
+    entry.AddComponent<engine::RectTransform>(UiVec2(entryRect, "size", {200, 84}));
+    UiImage(entry, "Sprites/UI/Pill", hud.Colour("pillColor", {0, 0, 0, 0.5f}));
     auto& ui = entry.AddComponent<ResourcesUI>();
-    ui.icon = UiImage(UiRect(entry, "Icon", hud.At("resourceEntryIcon")), "", White);
-    auto& count = UiText(UiRect(entry, "Count", hud.At("resourceEntryCount")), "0", fontSize, textColor);
+    ui.icon = UiImage(UiRect(entry, "Icon", hud.Section("resourceEntryIcon")), "", White);
+    auto& count = UiText(UiRect(entry, "Count", hud.Section("resourceEntryCount")), "0", fontSize, textColor);
     count.alignment = engine::Text::Alignment::Left;
     ui.tmpCount = count;
     return ui;
@@ -41,37 +43,37 @@ ResourcesUI& EntryTemplate(const UiValues& hud, engine::Color textColor, float f
 
 }  // namespace
 
-UIController& BuildHud(const UiValues& hud) {
+UIController& BuildHud(const SceneValues& hud) {
     engine::Scenes& scenes = engine::Scenes::Current();
     engine::SceneObject& canvasObject = scenes.Create("InGameUI");
+    // Shown once wired: the controller needs its fields when it wakes.
+    canvasObject.SetActive(false);
     auto& canvas = canvasObject.AddComponent<engine::Canvas>();
     canvas.sortingOrder = hud.Int("canvasSortingOrder", 10);
     canvasObject.AddComponent<engine::UiRaycaster>();
 
-    engine::Color pill = hud.ColorOf("pillColor", {0, 0, 0, 0.5f});
-    engine::Color textColor = hud.ColorOf("textColor", White);
+    engine::Color pill = hud.Colour("pillColor", {0, 0, 0, 0.5f});
+    engine::Color textColor = hud.Colour("textColor", White);
     float fontSize = hud.Float("fontSize", 48);
 
-    engine::SceneObject& coins = UiRect(canvasObject, "Coins", hud.At("coins"));
+    engine::SceneObject& coins = UiRect(canvasObject, "Coins", hud.Section("coins"));
     UiImage(coins, "Sprites/UI/Pill", pill);
-    auto& coinIcon = UiRect(coins, "CoinIcon", hud.At("coinIcon"));
+    auto& coinIcon = UiRect(coins, "CoinIcon", hud.Section("coinIcon"));
     UiImage(coinIcon, "Sprites/UI/Coin", White);
-    auto& coinText = UiText(UiRect(coins, "CoinText", hud.At("coinText")), "0", fontSize, textColor);
+    auto& coinText = UiText(UiRect(coins, "CoinText", hud.Section("coinText")), "0", fontSize, textColor);
     coinText.alignment = engine::Text::Alignment::Left;
 
-    engine::SceneObject& lands = UiRect(canvasObject, "Lands", hud.At("lands"));
+    engine::SceneObject& lands = UiRect(canvasObject, "Lands", hud.Section("lands"));
     UiImage(lands, "Sprites/UI/Pill", pill);
-    auto& landIcon = UiRect(lands, "LandIcon", hud.At("landIcon"));
+    auto& landIcon = UiRect(lands, "LandIcon", hud.Section("landIcon"));
     UiImage(landIcon, "Sprites/UI/Land", White);
-    auto& landText = UiText(UiRect(lands, "LandText", hud.At("landText")), "0", fontSize, textColor);
+    auto& landText = UiText(UiRect(lands, "LandText", hud.Section("landText")), "0", fontSize, textColor);
     landText.alignment = engine::Text::Alignment::Left;
 
-    engine::SceneObject& settings = UiRect(canvasObject, "Settings", hud.At("settings"));
-    UiButton(settings, "settings", "Sprites/UI/Gear", White).OnClick.Add([] {
-        PopupSystem::Instance().OpenNoReturn("options");
-    });
+    engine::SceneObject& settings = UiRect(canvasObject, "Settings", hud.Section("settings"));
+    UiButton(settings, "settings", "Sprites/UI/Gear", White).OnClick.Add(&OpenOptions);
 
-    engine::SceneObject& list = UiRect(canvasObject, "Resources", hud.At("resources"));
+    engine::SceneObject& list = UiRect(canvasObject, "Resources", hud.Section("resources"));
     auto& layout = list.AddComponent<engine::LayoutGroup>(engine::LayoutGroup::Direction::Vertical,
                                                           hud.Float("resourcesSpacing", 12));
     layout.childAlignment = engine::LayoutGroup::Alignment::Start;
@@ -79,10 +81,10 @@ UIController& BuildHud(const UiValues& hud) {
     resources.resourceUIParent = list.GetComponent<engine::RectTransform>();
     resources.resourceUIObj = EntryTemplate(hud, textColor, fontSize * 0.85f);
 
-    engine::Vec2 iconSize = hud.Vec2Of("iconSize", {64, 64});
+    engine::Vec2 iconSize = UiVec2(hud, "iconSize", {64, 64});
     // Added last: the icons it pools fly above the counters.
     auto& controller = canvasObject.AddComponent<UIController>();
-    controller.resourcesAnimEase = hud.EaseOf("resourcesAnimEase", engine::Ease::InQuad);
+    controller.resourcesAnimEase = UiEase(hud, "resourcesAnimEase", engine::Ease::InQuad);
     controller.resourcesAnimDeviation = hud.Float("resourcesAnimDeviation", 150);
     controller.resourcesAnimDuration = hud.Float("resourcesAnimDuration", 0.7f);
     controller.resourcesAnimDurationDeviation = hud.Float("resourcesAnimDurationDeviation", 0.2f);
@@ -94,5 +96,6 @@ UIController& BuildHud(const UiValues& hud) {
     controller.landTargetRect = landIcon.GetComponent<engine::RectTransform>();
     controller.tmpCoins = coinText;
     controller.tmpLands = landText;
+    canvasObject.SetActive(true);
     return controller;
 }

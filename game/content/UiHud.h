@@ -1,8 +1,8 @@
 #pragma once
 
 class UIController;
-class UiValues;
+class SceneValues;
 
 // The HUD canvas "InGameUI": coin and land counters, the resource list, the settings button and
 // the flying-icon templates (pooled by UIController when it wakes).
-UIController& BuildHud(const UiValues& hud);
+UIController& BuildHud(const SceneValues& hud);

@@ -10,15 +10,14 @@ namespace {
 
 // Layers the engine does not name already; names in code are fixed by the game.
 constexpr std::pair<int, const char*> GameLayers[] = {
-    {12, "NPC"},        {13, "Purchaser"},   {14, "Popper"},
-    {15, "PopItBubble"}, {16, "PopItPanel"}, {17, "BuildingTrigger"},
+    {12, "NPC"}, {13, "Purchaser"}, {14, "Popper"}, {15, "PopItBubble"}, {16, "PopItPanel"}, {17, "BuildingTrigger"},
 };
 
 constexpr std::pair<std::string_view, std::string_view> Meeting[] = {
-    {"Player", "Collider"},         {"Player", "Building"},     {"Player", "BuildingTrigger"},
-    {"Player", "PopItPanel"},       {"NPC", "Collider"},        {"NPC", "Building"},
-    {"NPC", "BuildingTrigger"},     {"NPC", "PopItPanel"},      {"Purchaser", "Purchase Slot"},
-    {"Popper", "PopItBubble"},      {"UI", "UI"},               {"UI", "Default"},
+    {"Player", "Collider"},     {"Player", "Building"}, {"Player", "BuildingTrigger"},
+    {"Player", "PopItPanel"},   {"NPC", "Collider"},    {"NPC", "Building"},
+    {"NPC", "BuildingTrigger"}, {"NPC", "PopItPanel"},  {"Purchaser", "Purchase Slot"},
+    {"Popper", "PopItBubble"},  {"UI", "UI"},           {"UI", "Default"},
 };
 
 }  // namespace
@@ -31,7 +30,8 @@ void ApplyWorldLayers(engine::Layers& layers) {
         int la = layers.NameToLayer(a);
         int lb = layers.NameToLayer(b);
         if (la < 0 || lb < 0) {
-            engine::Console::Error("The physics layer pair " + std::string(a) + " / " + std::string(b) + " names an unknown layer");
+            engine::Console::Error("The physics layer pair " + std::string(a) + " / " + std::string(b) +
+                                   " names an unknown layer");
             continue;
         }
         layers.SetInteract(la, lb, true);

@@ -1,5 +1,7 @@
 #include "game/data/CSVReader.h"
 
+#include <algorithm>
+
 #include "engine/Format.h"
 #include "engine/Resources.h"
 #include "game/data/TableError.h"
@@ -95,12 +97,17 @@ void ForEachLine(std::string_view text, F&& onLine) {
 namespace {
 
 // A comma splits when the quotes after it are even in number: count them all once, then count
-// down while walking.
+// down while walking. Lines without quotes split at every comma.
 void SplitInto(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
-    size_t quotesAfter = 0;
-    for (char c : line) quotesAfter += c == '"';
+    size_t quotesAfter = static_cast<size_t>(std::count(line.begin(), line.end(), '"'));
     size_t start = 0;
+    if (quotesAfter == 0) {
+        for (size_t comma; (comma = line.find(',', start)) != std::string_view::npos; start = comma + 1)
+            fields.push_back(line.substr(start, comma - start));
+        fields.push_back(line.substr(start));
+        return;
+    }
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
         if (c == '"') {
@@ -111,6 +118,27 @@ void SplitInto(std::string_view line, std::vector<std::string_view>& fields) {
         }
     }
     fields.push_back(line.substr(start));
+}
+
+bool NeedsReplacing(std::string_view field) {
+    for (char c : field)
+        if (c == '\\' || c == '<') return true;
+    return false;
+}
+
+// The common cell: optional '-' and at most nine digits, which always fit; anything else goes
+// through the general reader.
+std::optional<int32_t> ParseIntCell(std::string_view text) {
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    size_t digits = text.size() - i;
+    if (digits == 0 || digits > 9) return engine::ParseInt(text);
+    int32_t value = 0;
+    for (; i < text.size(); ++i) {
+        unsigned d = static_cast<unsigned char>(text[i]) - '0';
+        if (d > 9) return engine::ParseInt(text);
+        value = value * 10 + static_cast<int32_t>(d);
+    }
+    return text[0] == '-' ? -value : value;
 }
 
 }  // namespace
@@ -126,35 +154,38 @@ CSVCell CSVReader::ParseCell(std::string_view field) {
     if (first == std::string_view::npos) field = {};
     else field = field.substr(first, field.find_last_not_of('"') - first + 1);
 
+    if (!NeedsReplacing(field)) {
+        // Nothing to replace: the kind is read from the field itself, and only text is copied.
+        if (auto i = ParseIntCell(field)) return *i;
+        if (auto f = engine::ParseFloat(field)) return *f;
+        return std::string(field);
+    }
+    // Backslashes go first, so they cannot hide an escape: "<b\\r>" is a line break.
+    std::string plain;
+    plain.reserve(field.size());
+    for (char c : field)
+        if (c != '\\') plain += c;
     std::string text;
-    if (field.find_first_of("\\<") == std::string_view::npos) {
-        text.assign(field);
-    } else {
-        // Backslashes go first, so they cannot hide an escape: "<b\r>" is a line break.
-        std::string plain;
-        plain.reserve(field.size());
-        for (char c : field)
-            if (c != '\\') plain += c;
-        text.reserve(plain.size());
-        for (size_t i = 0; i < plain.size();) {
-            if (plain.compare(i, 4, "<br>") == 0) {
-                text += '\n';
-                i += 4;
-            } else if (plain.compare(i, 3, "<c>") == 0) {
-                text += ',';
-                i += 3;
-            } else {
-                text += plain[i++];
-            }
+    text.reserve(plain.size());
+    for (size_t i = 0; i < plain.size();) {
+        if (plain.compare(i, 4, "<br>") == 0) {
+            text += '\n';
+            i += 4;
+        } else if (plain.compare(i, 3, "<c>") == 0) {
+            text += ',';
+            i += 3;
+        } else {
+            text += plain[i++];
         }
     }
-    if (auto i = engine::ParseInt(text)) return *i;
+    if (auto i = ParseIntCell(text)) return *i;
     if (auto f = engine::ParseFloat(text)) return *f;
     return text;
 }
 
 std::vector<CSVRecord> CSVReader::Read(std::string_view text, std::string source) {
     std::vector<CSVRecord> records;
+    records.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::shared_ptr<CSVHeader> header;
     std::vector<std::string_view> fields;
     int line = 0;

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 #include "engine/Console.h"
@@ -14,6 +15,7 @@ public:
     // Keeps the first table registered under T; a second one is refused with a logged error.
     template <class T>
     static void Register(std::shared_ptr<T> table) {
+        static_assert(std::is_base_of_v<Database, T>, "tables derive from Database");
         auto [it, added] = Tables().try_emplace(std::type_index(typeid(T)), std::move(table));
         if (!added) engine::Console::Error("DB of type " + Orvane::TL::TypeName<T>() + " was already registered!");
     }
@@ -21,6 +23,7 @@ public:
     // The table registered under exactly T, or null with a logged error.
     template <class T>
     static T* Get() {
+        static_assert(std::is_base_of_v<Database, T>, "tables derive from Database");
         auto& tables = Tables();
         auto it = tables.find(std::type_index(typeid(T)));
         if (it == tables.end()) {

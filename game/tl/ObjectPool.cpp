@@ -106,9 +106,7 @@ size_t ObjectPool::IdleCount(const engine::SceneObject& prefab) {
     return count;
 }
 
-bool ObjectPool::IsPooled(const engine::SceneObject& instance) {
-    return State().copies.count(Key(instance.Id())) > 0;
-}
+bool ObjectPool::IsPooled(const engine::SceneObject& instance) { return State().copies.count(Key(instance.Id())) > 0; }
 
 void ObjectPool::Clear() {
     State().byPrefab.clear();

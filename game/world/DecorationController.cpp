@@ -16,8 +16,10 @@ engine::SceneObject* FirstChild(const engine::SceneObject& object) {
 void DecorationController::OnWake() {
     _world = engine::Scenes::Current().FindObjectOfType<World>();
     if (engine::SceneObject* shown = FirstChild(Owner())) shown->SetActive(false);
-    if (World* world = _world.Get()) world->RegisterDecoration(*this);
-    else engine::Console::Error("A decoration found no world to register with", &Owner());
+    if (World* world = _world.Get())
+        world->RegisterDecoration(*this);
+    else
+        engine::Console::Error("A decoration found no world to register with", &Owner());
 }
 
 void DecorationController::Activate() {

@@ -6,10 +6,14 @@
 
 const char* ObjectTypeName(ObjectType type) {
     switch (type) {
-        case ObjectType::Shop: return "Shop";
-        case ObjectType::Storage: return "Storage";
-        case ObjectType::Minigame: return "Minigame";
-        case ObjectType::GiantPopIt: return "GiantPopIt";
+        case ObjectType::Shop:
+            return "Shop";
+        case ObjectType::Storage:
+            return "Storage";
+        case ObjectType::Minigame:
+            return "Minigame";
+        case ObjectType::GiantPopIt:
+            return "GiantPopIt";
     }
     return "Unknown";
 }

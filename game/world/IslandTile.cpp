@@ -15,10 +15,14 @@ void SetObjectActive(const engine::Ref<engine::SceneObject>& object, bool active
 
 const char* TileStateName(IslandTile::State state) {
     switch (state) {
-        case IslandTile::State::Unknown: return "Unknown";
-        case IslandTile::State::Invisible: return "Invisible";
-        case IslandTile::State::Locked: return "Locked";
-        case IslandTile::State::Unlocked: return "Unlocked";
+        case IslandTile::State::Unknown:
+            return "Unknown";
+        case IslandTile::State::Invisible:
+            return "Invisible";
+        case IslandTile::State::Locked:
+            return "Locked";
+        case IslandTile::State::Unlocked:
+            return "Unlocked";
     }
     return "Unknown";
 }
@@ -92,8 +96,10 @@ void IslandTile::ChangeState(State newState) {
         case State::Locked:
             SetObjectActive(landObj, false);
             SetObjectActive(purchaseSlotObj, newState == State::Locked);
-            if (GameData::Instance().LandCount() < openLandCount) SetLockModeLandCount();
-            else SetLockModeCoin();
+            if (GameData::Instance().LandCount() < openLandCount)
+                SetLockModeLandCount();
+            else
+                SetLockModeCoin();
             break;
         case State::Unlocked:
             SetObjectActive(landObj, true);
@@ -168,7 +174,9 @@ bool IslandTile::IsNPCPassable() const {
         case TileType::NonType:
         case TileType::MinigameUpgrade:
         case TileType::Teleport:
-        case TileType::Airport: return true;
-        default: return false;
+        case TileType::Airport:
+            return true;
+        default:
+            return false;
     }
 }

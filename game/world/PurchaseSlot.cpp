@@ -6,8 +6,10 @@
 #include "engine/Clock.h"
 #include "engine/Console.h"
 #include "engine/Format.h"
+#include "engine/Scenes.h"
 #include "game/data/GameData.h"
 #include "game/ui/AudioController.h"
+#include "game/ui/UIController.h"
 
 namespace {
 
@@ -35,9 +37,10 @@ void PurchaseSlot::SetPurchaseCost(int cost, int paidCost) {
     purchaseCost = cost;
     int clamped = std::clamp(paidCost, 0, std::max(cost, 0));
     if (clamped != paidCost)
-        engine::Console::Warning(engine::Format("The saved payment {0} of a slot priced {1} is out of range; {2} is kept",
-                                                paidCost, cost, clamped),
-                                 &Owner());
+        engine::Console::Warning(
+            engine::Format("The saved payment {0} of a slot priced {1} is out of range; {2} is kept", paidCost, cost,
+                           clamped),
+            &Owner());
     _paidCost = clamped;
     UpdateCostText();
 }
@@ -80,9 +83,14 @@ void PurchaseSlot::Purchase() {
     }
     OnPurchased.Raise();
     DisableArrow();
-    // The HUD credits the land when its icon arrives; until the HUD exists, at once.
-    GameData::Instance().AddLand(1);
+    if (!_uiController) _uiController = engine::Scenes::Current().FindObjectOfType<UIController>();
+    if (UIController* ui = _uiController.Get())
+        ui->AddLand(GetTransform().Position(), 1);
+    else
+        GameData::Instance().AddLand(1);  // a scene without a HUD
 }
+
+void PurchaseSlot::OnWake() { _uiController = engine::Scenes::Current().FindObjectOfType<UIController>(); }
 
 void PurchaseSlot::PayCoinEnd() { OnCoinPaidUpdated.Raise(_paidCost); }
 

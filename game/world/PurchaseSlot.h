@@ -7,6 +7,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
 
+class UIController;
+
 // The patch in front of a locked tile that sells it. In Land mode it shows owned/required lands
 // and takes nothing; in Coin mode a Purchaser standing on it pays the price in steps.
 class PurchaseSlot : public engine::Component {
@@ -48,11 +50,13 @@ public:
     void DisableArrow();
 
 protected:
+    void OnWake() override;
     void OnFrame() override;
 
 private:
     void UpdateCostText();
 
+    engine::Ref<UIController> _uiController;
     int _paidCost = 0;
 };
 

@@ -35,8 +35,9 @@ void Purchaser::OnDestroy() {
 }
 
 void Purchaser::RecordPayments() {
+    // Entries still in their first delay have paid nothing in this visit.
     for (const PurchaseSlotDelay& entry : _purchaseSlots)
-        if (PurchaseSlot* slot = entry.slot.Get()) slot->PayCoinEnd();
+        if (PurchaseSlot* slot = entry.slot.Get(); slot && !entry.initial) slot->PayCoinEnd();
 }
 
 void Purchaser::OnTriggerEnter(engine::Collider& other) {

@@ -10,8 +10,7 @@
 #include "game/world/WorldGenerator.h"
 
 engine::Vec3 World::GetPosition(Vector2Int coords) const {
-    return {CellSize * static_cast<float>(coords.x - origin.x), 0,
-            -CellSize * static_cast<float>(coords.y - origin.y)};
+    return {CellSize * static_cast<float>(coords.x - origin.x), 0, -CellSize * static_cast<float>(coords.y - origin.y)};
 }
 
 Vector2Int World::GetCoords(engine::Vec3 position) const {
@@ -139,10 +138,8 @@ void World::OnDestroy() {
 engine::Json World::Snapshot() const {
     engine::Json tiles = engine::Json::array();
     for (const IslandTile* tile : _maps.tiles) {
-        engine::Json t = {{"id", tile->id},
-                          {"x", tile->Coords.x},
-                          {"y", tile->Coords.y},
-                          {"state", TileStateName(tile->GetState())}};
+        engine::Json t = {
+            {"id", tile->id}, {"x", tile->Coords.x}, {"y", tile->Coords.y}, {"state", TileStateName(tile->GetState())}};
         if (!tile->IsUnlocked())
             if (const PurchaseSlot* slot = tile->purchaseSlot.Get()) {
                 t["lockMode"] = LockModeName(slot->CurrentLockMode);

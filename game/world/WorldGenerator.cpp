@@ -75,8 +75,10 @@ bool WorldGenerator::GenerateWorld() {
             PlaceObject(tile, row);
             if (tile.IsUnlocked()) tile.ActivateLandObjects();
 
-            if (state.isUnlocked) world->OnIslandOpen(tile);
-            else SubscribeToTile(tile);
+            if (state.isUnlocked)
+                world->OnIslandOpen(tile);
+            else
+                SubscribeToTile(tile);
         }
         for (IPopItPanel* panel : _popItPanelControllers) panel->Initialize();
         for (IPlacedObject* storage : _fidgetStorages) storage->Initialize();
@@ -108,7 +110,9 @@ IslandTile& WorldGenerator::CreateTile(const TileData& row) {
 
 void WorldGenerator::PlaceObject(IslandTile& tile, const TileData& row) {
     switch (row.tileType) {
-        case TileType::PopIt: PlacePopIt(tile, row.typeValue); break;
+        case TileType::PopIt:
+            PlacePopIt(tile, row.typeValue);
+            break;
         case TileType::Store: {
             IPlacedObject& shop = PlaceBuilding(tile, TileType::Store, row.typeValue, storeTemplates, "shop");
             if (!_maps->shops.emplace(row.typeValue, &shop).second)
@@ -116,10 +120,14 @@ void WorldGenerator::PlaceObject(IslandTile& tile, const TileData& row) {
             break;
         }
         case TileType::Storage:
-            _fidgetStorages.push_back(&PlaceBuilding(tile, TileType::Storage, row.typeValue, storageTemplates, "storage"));
+            _fidgetStorages.push_back(
+                &PlaceBuilding(tile, TileType::Storage, row.typeValue, storageTemplates, "storage"));
             break;
-        case TileType::Minigame: PlaceBuilding(tile, TileType::Minigame, row.typeValue, minigameTemplates, "minigame"); break;
-        default: break;
+        case TileType::Minigame:
+            PlaceBuilding(tile, TileType::Minigame, row.typeValue, minigameTemplates, "minigame");
+            break;
+        default:
+            break;
     }
 }
 
@@ -140,14 +148,16 @@ engine::SceneObject& WorldGenerator::PlacePopIt(IslandTile& tile, int popItId) {
     if (!panel) throw GenerationError(chosen->name + " is not a pop-it panel");
     _popItPanelControllers.push_back(panel);
     auto group = _maps->popItGroups.find(panel->GroupId());
-    if (group == _maps->popItGroups.end()) group = _maps->popItGroups.emplace(panel->GroupId(), panel->CreateGroup()).first;
+    if (group == _maps->popItGroups.end())
+        group = _maps->popItGroups.emplace(panel->GroupId(), panel->CreateGroup()).first;
     if (!group->second) throw GenerationError(engine::Format("{0} made no group {1}", chosen->name, panel->GroupId()));
     group->second->AddPopIt(*panel);
     return object;
 }
 
 IPlacedObject& WorldGenerator::PlaceBuilding(IslandTile& tile, TileType kind, int id,
-                                             const std::vector<engine::Ref<IslandObject>>& templates, const char* what) {
+                                             const std::vector<engine::Ref<IslandObject>>& templates,
+                                             const char* what) {
     if (templates.empty() || !templates.front())
         throw GenerationError(engine::Format("there are no {0} templates for tile {1}", what, tile.id));
     const IslandObject* chosen = nullptr;
@@ -160,7 +170,8 @@ IPlacedObject& WorldGenerator::PlaceBuilding(IslandTile& tile, TileType kind, in
     }
     if (!chosen) chosen = templates.front().Get();
     engine::SceneObject* parent = tile.landObj.Get();
-    engine::SceneObject& object = engine::Scenes::Current().Instantiate(chosen->Owner(), parent ? parent : &tile.Owner());
+    engine::SceneObject& object =
+        engine::Scenes::Current().Instantiate(chosen->Owner(), parent ? parent : &tile.Owner());
     IPlacedObject* placed = FindPlaced(object, kind, true);
     if (!placed) throw GenerationError(engine::Format("{0} holds no {1}", chosen->Owner().name, what));
     return *placed;
@@ -174,7 +185,8 @@ void WorldGenerator::SubscribeToTile(IslandTile& tile) {
         if (auto* worldDatabase = DatabaseCenter::Get<WorldDatabase>()) worldDatabase->TileUnlocked(_worldId, t->id);
     });
     tile.OnCoinPaid().Add([this, t](int amount) {
-        if (auto* worldDatabase = DatabaseCenter::Get<WorldDatabase>()) worldDatabase->CoinPaid(_worldId, t->id, amount);
+        if (auto* worldDatabase = DatabaseCenter::Get<WorldDatabase>())
+            worldDatabase->CoinPaid(_worldId, t->id, amount);
     });
 }
 

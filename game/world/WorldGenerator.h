@@ -47,8 +47,8 @@ private:
     IslandTile& CreateTile(const TileData& row);
     void PlaceObject(IslandTile& tile, const TileData& row);
     engine::SceneObject& PlacePopIt(IslandTile& tile, int popItId);
-    IPlacedObject& PlaceBuilding(IslandTile& tile, TileType kind, int id, const std::vector<engine::Ref<IslandObject>>& templates,
-                                 const char* what);
+    IPlacedObject& PlaceBuilding(IslandTile& tile, TileType kind, int id,
+                                 const std::vector<engine::Ref<IslandObject>>& templates, const char* what);
     void SubscribeToTile(IslandTile& tile);
     void BuildWalls();
     void PutWall(Vector2Int coords);

@@ -10,6 +10,7 @@
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/EventLog.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -20,14 +21,11 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
     return out;
 }
 
-std::filesystem::path TempFile(const char* name) {
-    return std::filesystem::temp_directory_path() / (std::string("popit_event_stream_") + name);
-}
-
 }  // namespace
 
 TEST(EventStream, WritesEachEventAsOneCompactLineAndWarningsAsLogEvents) {
-    auto file = TempFile("lines.jsonl");
+    TempDir dir;
+    auto file = dir.Path() / "lines.jsonl";
     engine::Engine e;
     {
         EventStream stream;
@@ -44,11 +42,11 @@ TEST(EventStream, WritesEachEventAsOneCompactLineAndWarningsAsLogEvents) {
     EXPECT_EQ(lines[0], R"({"t":0.05,"type":"LandUnlocked","tile":12,"objectType":"Shop","note":"two\nlines"})");
     EXPECT_EQ(lines[1], R"({"t":0.05,"type":"log","level":"warning","text":"slot missing"})");
     EXPECT_EQ(lines[2], R"({"t":0.05,"type":"log","level":"error","text":"bad table"})");
-    std::filesystem::remove(file);
 }
 
 TEST(EventStream, ClosingStopsWritingAndABadTargetIsRefused) {
-    auto file = TempFile("closed.jsonl");
+    TempDir dir;
+    auto file = dir.Path() / "closed.jsonl";
     engine::Engine e;
     EventStream stream;
     std::string error;
@@ -57,7 +55,6 @@ TEST(EventStream, ClosingStopsWritingAndABadTargetIsRefused) {
     stream.Close();
     engine::EventLog::Emit("After");
     EXPECT_EQ(Lines(file).size(), 1u);
-    std::filesystem::remove(file);
 
     EventStream refused;
     EXPECT_FALSE(refused.Open("/nonexistent-folder/events.jsonl", engine::LogLevel::Info, error));

@@ -44,7 +44,3 @@ run_popit "$work/out" "$work/err" --headless --scene e2e_test --data-dir "$work/
 grep -q "warning: click no_such_button" "$work/err" || fail "no warning on standard error: $(cat "$work/err")"
 has_event "$work/out" 'e["type"] == "log" and "no_such_button" in e["text"]'
 
-# The bot is not there yet: said once, and the run goes on without it.
-run_popit "$work/out" "$work/err" --headless --bot --data-dir "$work/data" --now "$now" --seconds 0.5 ||
-    fail "--bot stopped the run: $(cat "$work/err")"
-grep -q "the bot is not available yet" "$work/err" || fail "--bot said nothing: $(cat "$work/err")"

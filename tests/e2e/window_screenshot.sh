@@ -28,7 +28,7 @@ read -r width height colours top <<<"$(python3 "$lib/png_info.py" "$shot" | head
 [ "$width" -eq 1280 ] && [ "$height" -eq 720 ] || fail "the screenshot is ${width}x${height}, not 1280x720"
 python3 -c "import sys; sys.exit(0 if $colours > 100 and $top < 0.6 else 1)" ||
     fail "the screenshot looks blank: $colours colours, the commonest covers $top of it"
-mapfile -t px < <(python3 "$lib/png_info.py" "$shot" 640,5 640,330 640,560 | tail -3)
+mapfile -t px < <(python3 "$lib/png_info.py" "$shot" 640,5 640,330 640,667 | tail -3)
 read -r r g b <<<"${px[0]}"
 [ "$b" -gt "$r" ] && [ "$b" -gt 150 ] || fail "the top of the picture is not sky: $r $g $b"
 read -r r g b <<<"${px[1]}"

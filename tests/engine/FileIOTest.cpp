@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
 #include "engine/Console.h"
 #include "engine/FileIO.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "fileio-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
 size_t FileCount(const fs::path& dir) {
     size_t n = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
@@ -31,12 +21,12 @@ size_t FileCount(const fs::path& dir) {
 // The fault hook stands in for a crash between the flushed temporary file and the rename.
 TEST(FileIO, WriteInterruptedBeforeTheRenameLeavesTheOldFile) {
     TempDir dir;
-    fs::path file = dir.path / "world_data";
+    fs::path file = dir.Path() / "world_data";
     ASSERT_TRUE(WriteFileAtomically(file, "old"));
     fs::path seen;
     SetAtomicWriteFault([&](const fs::path& target) {
         seen = target;
-        EXPECT_EQ(FileCount(dir.path), 2u) << "the new content sits complete in a temporary file";
+        EXPECT_EQ(FileCount(dir.Path()), 2u) << "the new content sits complete in a temporary file";
         return false;
     });
     Console::StartCapture();
@@ -46,7 +36,7 @@ TEST(FileIO, WriteInterruptedBeforeTheRenameLeavesTheOldFile) {
     EXPECT_EQ(seen, file);
     EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "world_data"));
     EXPECT_EQ(ReadFile(file), "old");
-    EXPECT_EQ(FileCount(dir.path), 1u) << "no temporary file is left behind";
+    EXPECT_EQ(FileCount(dir.Path()), 1u) << "no temporary file is left behind";
 
     ASSERT_TRUE(WriteFileAtomically(file, "new content"));
     EXPECT_EQ(ReadFile(file), "new content");
@@ -54,8 +44,8 @@ TEST(FileIO, WriteInterruptedBeforeTheRenameLeavesTheOldFile) {
 
 TEST(FileIO, WriteCreatesParentsAndReadOfAMissingFileIsNothing) {
     TempDir dir;
-    fs::path file = dir.path / "x" / "y" / "z.json";
+    fs::path file = dir.Path() / "x" / "y" / "z.json";
     ASSERT_TRUE(WriteFileAtomically(file, std::string("a\0b", 3)));
     EXPECT_EQ(ReadFile(file), std::string("a\0b", 3));
-    EXPECT_EQ(ReadFile(dir.path / "missing"), std::nullopt);
+    EXPECT_EQ(ReadFile(dir.Path() / "missing"), std::nullopt);
 }

@@ -91,8 +91,17 @@ TEST(PhysicsTriggers, EnterOnceStayEveryLaterStepExitWhenApart) {
     EXPECT_EQ(w.StepAndTake(), Lines{});
 }
 
+TEST(PhysicsTriggers, OverlapsIgnoreHeight) {
+    World w;
+    w.zone->GetTransform().SetPosition({0, 30, 0});  // a flat area high above still counts
+    w.mover->GetTransform().SetPosition({0, -5, 0.9f});
+    EXPECT_EQ(w.StepAndTake(), (Lines{"zone enter mover", "mover enter zone"}));
+    w.mover->GetTransform().SetPosition({0, -5, 1.5f});  // edges meet only: not inside
+    EXPECT_EQ(w.StepAndTake(), (Lines{"zone exit mover", "mover exit zone"}));
+}
+
 TEST(PhysicsTriggers, StaysComeEveryStepWithTheStepAsFrameTime) {
-    // Default frame time: 60 frames a second against 50 steps, so some frames run none or two.
+    // Default frame time: 60 frames a second against 50 steps, so some frames run no step.
     Engine e;
     struct Probe : Component {
         ENGINE_COMPONENT(Probe)

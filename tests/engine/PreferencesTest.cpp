@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
@@ -10,20 +8,12 @@
 #include "engine/FileIO.h"
 #include "engine/Json.h"
 #include "engine/Preferences.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
 Json FileJson(const fs::path& file) {
     auto text = ReadFile(file);
     if (!text) return Json();
@@ -40,7 +30,7 @@ EngineConfig WithData(const fs::path& dir) {
 TEST(Preferences, SurviveARestartOnTheSameDataFolderWithTheirKinds) {
     TempDir dir;
     {
-        Engine e(WithData(dir.path));
+        Engine e(WithData(dir.Path()));
         auto& prefs = Preferences::Current();
         prefs.SetInt("first_session", 1);
         prefs.SetInt("tuto_step", -3);
@@ -50,7 +40,7 @@ TEST(Preferences, SurviveARestartOnTheSameDataFolderWithTheirKinds) {
         prefs.SetInt("gone", 5);
         prefs.DeleteKey("gone");
     }
-    Engine e(WithData(dir.path));
+    Engine e(WithData(dir.Path()));
     auto& prefs = e.GetPreferences();
     EXPECT_EQ(prefs.GetInt("first_session"), 1);
     EXPECT_EQ(prefs.GetInt("tuto_step"), -3);
@@ -63,7 +53,7 @@ TEST(Preferences, SurviveARestartOnTheSameDataFolderWithTheirKinds) {
 
     prefs.DeleteAll();
     EXPECT_TRUE(prefs.Save());
-    EXPECT_EQ(FileJson(dir.path / "preferences.json"), Json::object());
+    EXPECT_EQ(FileJson(dir.Path() / "preferences.json"), Json::object());
 }
 
 TEST(Preferences, ReadOnlyAsTheKindTheyWereSetWith) {
@@ -97,13 +87,13 @@ TEST(Preferences, WrittenWhenTheAppPausesResumesOrQuits) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        Engine e(WithData(dir.path));
+        Engine e(WithData(dir.Path()));
         e.GetPreferences().SetInt("option_sfx", 0);
         e.Step();
-        EXPECT_FALSE(fs::exists(dir.path / "preferences.json")) << c.name << ": nothing asked for a write yet";
+        EXPECT_FALSE(fs::exists(dir.Path() / "preferences.json")) << c.name << ": nothing asked for a write yet";
         c.send(e);
         e.Step();
-        EXPECT_EQ(FileJson(dir.path / "preferences.json"), (Json{{"option_sfx", 0}})) << c.name;
+        EXPECT_EQ(FileJson(dir.Path() / "preferences.json"), (Json{{"option_sfx", 0}})) << c.name;
     }
 }
 
@@ -111,25 +101,25 @@ TEST(Preferences, UnusableFileIsKeptAsideAndTheStoreStartsEmpty) {
     const std::string cases[] = {"{\"first_session\":1", "[1,2]", "", "\"text\"", "\xEF\xBB\xBF{oops}"};
     for (const auto& content : cases) {
         TempDir dir;
-        fs::path file = dir.path / "preferences.json";
+        fs::path file = dir.Path() / "preferences.json";
         ASSERT_TRUE(WriteFileAtomically(file, content));
         Console::StartCapture();
         {
             Preferences prefs(file);
             EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "preferences.json.corrupt")) << content;
             EXPECT_FALSE(prefs.HasKey("first_session")) << content;
-            EXPECT_EQ(ReadFile(dir.path / "preferences.json.corrupt"), content) << content;
+            EXPECT_EQ(ReadFile(dir.Path() / "preferences.json.corrupt"), content) << content;
             prefs.SetInt("first_session", 1);
         }
         Console::StopCapture();
         EXPECT_EQ(FileJson(file), (Json{{"first_session", 1}})) << content;
-        EXPECT_EQ(ReadFile(dir.path / "preferences.json.corrupt"), content) << "a later save leaves the kept copy";
+        EXPECT_EQ(ReadFile(dir.Path() / "preferences.json.corrupt"), content) << "a later save leaves the kept copy";
     }
 }
 
 TEST(Preferences, ValuesOfUnsupportedKindsAreSkippedWithAWarning) {
     TempDir dir;
-    fs::path file = dir.path / "preferences.json";
+    fs::path file = dir.Path() / "preferences.json";
     ASSERT_TRUE(WriteFileAtomically(
         file, R"({"i":1,"f":1.5,"s":"x","b":true,"n":null,"o":{},"big":99999999999,"whole":2.0})"));
     Console::StartCapture();
@@ -147,7 +137,7 @@ TEST(Preferences, ValuesOfUnsupportedKindsAreSkippedWithAWarning) {
 
 TEST(Preferences, AFailedWriteKeepsTheChangesForTheNextSave) {
     TempDir dir;
-    fs::path file = dir.path / "preferences.json";
+    fs::path file = dir.Path() / "preferences.json";
     Preferences prefs(file);
     prefs.SetInt("QVSDK_NO_ADS", 1);
     SetAtomicWriteFault([](const fs::path&) { return false; });

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/Resources.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -18,12 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 // A small app-data tree inside a scratch folder, with a file next to it that must stay unreachable.
 struct Fixture {
-    fs::path base;
-    fs::path root;
+    TempDir scratch;
+    fs::path base = scratch.Path();
+    fs::path root = base / "resources";
     Fixture() {
-        std::string pattern = (fs::temp_directory_path() / "resources-test-XXXXXX").string();
-        base = ::mkdtemp(pattern.data());
-        root = base / "resources";
         Put("secret.txt", "outside", base);
         Put("GameData/game_config.csv", "csv");
         Put("GameData/game_config.txt", "txt");
@@ -35,7 +32,6 @@ struct Fixture {
         Put("Core/config.json", "{\"a\":1}");
         Put("top.xml", "<x/>");
     }
-    ~Fixture() { fs::remove_all(base); }
     void Put(const std::string& rel, const std::string& content) { Put(rel, content, root); }
     static void Put(const std::string& rel, const std::string& content, const fs::path& in) {
         ASSERT_TRUE(WriteFileAtomically(in / rel, content));

@@ -178,3 +178,15 @@ TEST(Task, PendingFramesAreReleasedAtShutdown) {
     }
     delete tcs;
 }
+
+TEST(Task, FireAndForgetOfANeverFinishingTaskDoesNotLeak) {
+    // LeakSanitizer guards this: the fault logger must not keep its own task alive.
+    auto* tcs = new TaskCompletionSource<void>();
+    {
+        Engine e;
+        auto waits = [](Task<void> t) -> Task<void> { co_await t; };
+        FireAndForget(waits(tcs->GetTask()), "waiting");
+        e.Step();
+    }
+    delete tcs;
+}

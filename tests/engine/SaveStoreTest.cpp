@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
@@ -9,33 +7,23 @@
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/SaveStore.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
-namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "saves-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-}  // namespace
-
 TEST(SaveStore, WritesCompactJsonAtFolderSlashKeyAndReadsItBack) {
     TempDir dir;
-    SaveStore store(dir.path / "saves");  // created on the first save
+    SaveStore store(dir.Path() / "saves");  // created on the first save
     Json record = {{"coins", 7}, {"diamonds", 0}, {"lands", 0}, {"resources", {{"0PopIt", 0}, {"1PopIt", 12}}}};
     ASSERT_TRUE(store.Save("resources", record));
-    EXPECT_EQ(ReadFile(dir.path / "saves" / "resources"),
+    EXPECT_EQ(ReadFile(dir.Path() / "saves" / "resources"),
               R"({"coins":7,"diamonds":0,"lands":0,"resources":{"0PopIt":0,"1PopIt":12}})");
     EXPECT_TRUE(store.Exists("resources"));
     EXPECT_EQ(store.Load("resources"), record);
 
     ASSERT_TRUE(store.Save("name", "Zoë ✓"));
-    EXPECT_EQ(ReadFile(dir.path / "saves" / "name"), "\"Zoë ✓\"");  // UTF-8, not \u escapes
+    EXPECT_EQ(ReadFile(dir.Path() / "saves" / "name"), "\"Zoë ✓\"");  // UTF-8, not \u escapes
 
     EXPECT_TRUE(store.Delete("resources"));
     EXPECT_FALSE(store.Exists("resources"));
@@ -44,14 +32,14 @@ TEST(SaveStore, WritesCompactJsonAtFolderSlashKeyAndReadsItBack) {
 
 TEST(SaveStore, AcceptsALeadingByteOrderMark) {
     TempDir dir;
-    ASSERT_TRUE(WriteFileAtomically(dir.path / "inventory_storage_10101", "\xEF\xBB\xBF{\"0PopIt\":5}"));
-    SaveStore store(dir.path);
+    ASSERT_TRUE(WriteFileAtomically(dir.Path() / "inventory_storage_10101", "\xEF\xBB\xBF{\"0PopIt\":5}"));
+    SaveStore store(dir.Path());
     EXPECT_EQ(store.Load("inventory_storage_10101"), (Json{{"0PopIt", 5}}));
 }
 
 TEST(SaveStore, MissingFileGivesNothingWithAWarning) {
     TempDir dir;
-    SaveStore store(dir.path);
+    SaveStore store(dir.Path());
     Console::StartCapture();
     EXPECT_EQ(store.Load("world_data"), std::nullopt);
     Console::StopCapture();
@@ -63,23 +51,23 @@ TEST(SaveStore, CorruptFileIsCopiedAsideBeforeTheDefaultReplacesIt) {
     const std::string cases[] = {"{\"coins\":7", "", "\xEF\xBB\xBF", "{} trailing", "\xFF\xFE{}"};
     for (const auto& content : cases) {
         TempDir dir;
-        ASSERT_TRUE(WriteFileAtomically(dir.path / "resources", content));
-        SaveStore store(dir.path);
+        ASSERT_TRUE(WriteFileAtomically(dir.Path() / "resources", content));
+        SaveStore store(dir.Path());
         Console::StartCapture();
         EXPECT_EQ(store.Load("resources"), std::nullopt) << content;
         Console::StopCapture();
         EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "'resources' is corrupt")) << content;
         EXPECT_TRUE(store.Exists("resources")) << "the caller can tell corrupt from missing";
         ASSERT_TRUE(store.Save("resources", Json{{"coins", 7}}));
-        EXPECT_EQ(ReadFile(dir.path / "resources.corrupt"), content);
+        EXPECT_EQ(ReadFile(dir.Path() / "resources.corrupt"), content);
         EXPECT_EQ(store.Load("resources"), (Json{{"coins", 7}}));
     }
 }
 
 TEST(SaveStore, RefusesKeysThatCouldLeaveTheFolder) {
     TempDir dir;
-    fs::create_directories(dir.path / "saves" / "sub");
-    SaveStore store(dir.path / "saves");
+    fs::create_directories(dir.Path() / "saves" / "sub");
+    SaveStore store(dir.Path() / "saves");
     const std::string cases[] = {"", ".", "..", "../escape", "sub/x", "/tmp/abs", "a\\b", "x..y", std::string("a\0b", 3)};
     for (const auto& key : cases) {
         Console::StartCapture();
@@ -90,15 +78,15 @@ TEST(SaveStore, RefusesKeysThatCouldLeaveTheFolder) {
         Console::StopCapture();
         EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "not a valid save key")) << key;
     }
-    EXPECT_FALSE(fs::exists(dir.path / "escape"));
-    EXPECT_FALSE(fs::exists(dir.path / "saves" / "sub" / "x"));
-    EXPECT_TRUE(fs::is_directory(dir.path / "saves")) << "'.' and '..' did not touch the folder";
+    EXPECT_FALSE(fs::exists(dir.Path() / "escape"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "saves" / "sub" / "x"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "saves")) << "'.' and '..' did not touch the folder";
     EXPECT_TRUE(store.Save("minigame_cooldown_3.5-b_c", 1)) << "dots, dashes and underscores are fine";
 }
 
 TEST(SaveStore, InterruptedSaveKeepsThePreviousFile) {
     TempDir dir;
-    SaveStore store(dir.path);
+    SaveStore store(dir.Path());
     ASSERT_TRUE(store.Save("world_data", Json::array({1})));
     SetAtomicWriteFault([](const fs::path&) { return false; });
     Console::StartCapture();
@@ -123,12 +111,12 @@ TEST(SaveStore, WithoutADataFolderItKeepsFilesInMemory) {
 TEST(SaveStore, TheEngineStoreLivesInTheDataFolder) {
     TempDir dir;
     EngineConfig config;
-    config.dataDir = dir.path;
+    config.dataDir = dir.Path();
     {
         Engine e(config);
         ASSERT_TRUE(SaveStore::Current().Save("login_data", "x"));
     }
-    EXPECT_TRUE(fs::is_regular_file(dir.path / "login_data"));
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "login_data"));
     Engine e(config);
     EXPECT_EQ(e.GetSaves().Load("login_data"), "x");
 }

@@ -12,24 +12,9 @@
 #include "engine/Scenes.h"
 #include "engine/UI.h"
 #include "engine/UiRaycaster.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
-
-namespace {
-EngineConfig Screen1000x2000() {
-    EngineConfig c;
-    c.screenSize = {1000, 2000};
-    return c;
-}
-
-SceneObject& Element(Scenes& s, const char* name, SceneObject& parent, Vec2 centre, Vec2 size) {
-    auto& o = s.Create(name, &parent);
-    auto& rt = o.AddComponent<RectTransform>(size);
-    rt.anchor = {0, 0};
-    rt.anchoredPosition = centre;
-    return o;
-}
-}  // namespace
 
 // Pointers reach the UI through the frame: the input of a frame is dispatched in that frame.
 // A HUD with a button (100 × 100 at (500, 1000)) and a joystick (200 × 200 at (200, 300)).

@@ -17,30 +17,16 @@
 #include "engine/Toggle.h"
 #include "engine/UI.h"
 #include "engine/UiRaycaster.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 
 namespace {
-EngineConfig Screen1000x2000() {
-    EngineConfig c;
-    c.screenSize = {1000, 2000};
-    return c;
-}
-
 SceneObject& MakeCanvas(Scenes& s, const char* name, int sortingOrder = 0, bool raycaster = true) {
     auto& o = s.Create(name);
     auto& canvas = o.AddComponent<Canvas>();
     canvas.sortingOrder = sortingOrder;
     if (raycaster) o.AddComponent<UiRaycaster>();
-    return o;
-}
-
-// An element whose pivot (centre) sits at `centre` when its parent is a whole-screen canvas.
-SceneObject& Element(Scenes& s, const char* name, SceneObject& parent, Vec2 centre, Vec2 size) {
-    auto& o = s.Create(name, &parent);
-    auto& rt = o.AddComponent<RectTransform>(size);
-    rt.anchor = {0, 0};
-    rt.anchoredPosition = centre;
     return o;
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "platform/DeviceProfile.h"
+#include "tests/common/TempDir.h"
 
 using namespace platform;
 

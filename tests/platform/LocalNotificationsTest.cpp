@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "TempDir.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/WallClock.h"
 #include "platform/Journal.h"
 #include "platform/LocalNotifications.h"
+#include "tests/common/TempDir.h"
 
 using namespace platform;
 using engine::DateTime;

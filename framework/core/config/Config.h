@@ -24,27 +24,25 @@ public:
     Config& operator=(const Config&) = delete;
 
     template <class T>
-    std::shared_ptr<T> GetDeserializedPropertyTree(std::string_view key) {
-        static_assert(std::is_base_of_v<ConfigNode, T>, "configuration nodes derive from ConfigNode");
-        return std::static_pointer_cast<T>(
-            Get(key, false, typeid(T), [] { return std::make_shared<T>(); },
-                [](const std::shared_ptr<ConfigNode>& n) { return dynamic_cast<T*>(n.get()) != nullptr; }));
-    }
+    std::shared_ptr<T> GetDeserializedPropertyTree(std::string_view key) { return Deserialized<T>(key, false); }
     // By a registered node class; null when the class is unknown or is no ConfigNode.
     std::shared_ptr<ConfigNode> GetDeserializedPropertyTree(const engine::TypeInfo& type, std::string_view key);
 
     // The same for list-like containers: the node reads the whole list.
     template <class T>
-    std::shared_ptr<T> GetDeserializedContainer(std::string_view key) {
-        static_assert(std::is_base_of_v<ConfigNode, T>, "configuration nodes derive from ConfigNode");
-        return std::static_pointer_cast<T>(
-            Get(key, true, typeid(T), [] { return std::make_shared<T>(); },
-                [](const std::shared_ptr<ConfigNode>& n) { return dynamic_cast<T*>(n.get()) != nullptr; }));
-    }
+    std::shared_ptr<T> GetDeserializedContainer(std::string_view key) { return Deserialized<T>(key, true); }
 
 private:
     using Factory = std::function<std::shared_ptr<ConfigNode>()>;
     using Compatible = std::function<bool(const std::shared_ptr<ConfigNode>&)>;
+
+    template <class T>
+    std::shared_ptr<T> Deserialized(std::string_view key, bool container) {
+        static_assert(std::is_base_of_v<ConfigNode, T>, "configuration nodes derive from ConfigNode");
+        return std::static_pointer_cast<T>(
+            Get(key, container, typeid(T), [] { return std::make_shared<T>(); },
+                [](const std::shared_ptr<ConfigNode>& n) { return dynamic_cast<T*>(n.get()) != nullptr; }));
+    }
 
     std::shared_ptr<ConfigNode> Get(std::string_view key, bool container, std::type_index type, const Factory& make,
                                     const Compatible& compatible);

@@ -110,19 +110,16 @@ std::string PropertyTree::GetProperty(std::string_view key, std::string_view def
     return engine::TextForm(*node);
 }
 
-std::optional<PropertyTree> PropertyTree::GetPropertyTree(std::string_view key) const {
+std::optional<PropertyTree> PropertyTree::View(std::string_view key, bool list) const {
     auto parts = Full(key);
     const engine::Json* node = Find(parts);
-    if (!node || !node->is_object()) return std::nullopt;
+    if (!node || (list ? !node->is_array() : !node->is_object())) return std::nullopt;
     return PropertyTree(_root, std::move(parts));
 }
 
-std::optional<PropertyTree> PropertyTree::GetContainer(std::string_view key) const {
-    auto parts = Full(key);
-    const engine::Json* node = Find(parts);
-    if (!node || !node->is_array()) return std::nullopt;
-    return PropertyTree(_root, std::move(parts));
-}
+std::optional<PropertyTree> PropertyTree::GetPropertyTree(std::string_view key) const { return View(key, false); }
+
+std::optional<PropertyTree> PropertyTree::GetContainer(std::string_view key) const { return View(key, true); }
 
 std::map<std::string, std::string> PropertyTree::Properties() const {
     std::map<std::string, std::string> out;
@@ -133,42 +130,38 @@ std::map<std::string, std::string> PropertyTree::Properties() const {
     return out;
 }
 
-std::vector<std::string> PropertyTree::PropertyTreeNames() const {
+std::vector<std::string> PropertyTree::MemberNames(bool lists) const {
     std::vector<std::string> out;
     const engine::Json* node = Node();
     if (!node || !node->is_object()) return out;
     for (auto it = node->begin(); it != node->end(); ++it)
-        if (it->is_object()) out.push_back(it.key());
+        if (lists ? it->is_array() : it->is_object()) out.push_back(it.key());
     return out;
 }
 
-std::vector<std::string> PropertyTree::ContainerNames() const {
-    std::vector<std::string> out;
-    const engine::Json* node = Node();
-    if (!node || !node->is_object()) return out;
-    for (auto it = node->begin(); it != node->end(); ++it)
-        if (it->is_array()) out.push_back(it.key());
-    return out;
-}
+std::vector<std::string> PropertyTree::PropertyTreeNames() const { return MemberNames(false); }
+
+std::vector<std::string> PropertyTree::ContainerNames() const { return MemberNames(true); }
 
 bool PropertyTree::HasSequentialLayout() const {
     const engine::Json* node = Node();
     return node && node->is_array();
 }
 
-bool PropertyTree::AddProperty(std::string_view key, std::string_view value) {
-    if (ContainsKey(key)) return false;
-    AddOrUpdateProperty(key, value);
+bool PropertyTree::Put(std::string_view key, engine::Json value) {
+    auto parts = Full(key);
+    engine::Json* parent = Parent(parts, true);
+    if (!parent) return false;
+    (*parent)[parts.back()] = std::move(value);
+    Changed();
     return true;
 }
 
-void PropertyTree::AddOrUpdateProperty(std::string_view key, std::string_view value) {
-    auto parts = Full(key);
-    engine::Json* parent = Parent(parts, true);
-    if (!parent) return;
-    (*parent)[parts.back()] = std::string(value);
-    Changed();
+bool PropertyTree::AddProperty(std::string_view key, std::string_view value) {
+    return !ContainsKey(key) && Put(key, std::string(value));
 }
+
+void PropertyTree::AddOrUpdateProperty(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
 bool PropertyTree::RemoveProperty(std::string_view key) {
     auto parts = Full(key);
@@ -179,23 +172,11 @@ bool PropertyTree::RemoveProperty(std::string_view key) {
 }
 
 bool PropertyTree::AddPropertyTree(std::string_view key, engine::Json tree) {
-    if (!tree.is_object() || ContainsKey(key)) return false;
-    auto parts = Full(key);
-    engine::Json* parent = Parent(parts, true);
-    if (!parent) return false;
-    (*parent)[parts.back()] = std::move(tree);
-    Changed();
-    return true;
+    return tree.is_object() && !ContainsKey(key) && Put(key, std::move(tree));
 }
 
 bool PropertyTree::AddContainer(std::string_view key, engine::Json list) {
-    if (!list.is_array() || ContainsKey(key)) return false;
-    auto parts = Full(key);
-    engine::Json* parent = Parent(parts, true);
-    if (!parent) return false;
-    (*parent)[parts.back()] = std::move(list);
-    Changed();
-    return true;
+    return list.is_array() && !ContainsKey(key) && Put(key, std::move(list));
 }
 
 void PropertyTree::Update(const engine::Json& patch) {

@@ -43,7 +43,7 @@ public:
     // True when this node is a list.
     bool HasSequentialLayout() const;
 
-    // Adds a value; false when the key exists already.
+    // Adds a value; false when the key exists already or a part on its way is a value.
     bool AddProperty(std::string_view key, std::string_view value);
     void AddOrUpdateProperty(std::string_view key, std::string_view value);
     bool RemoveProperty(std::string_view key);
@@ -76,6 +76,12 @@ private:
     // The parent object of the key's last part, created along the way; null when a part is a value.
     engine::Json* Parent(const std::vector<std::string>& parts, bool create);
     std::vector<std::string> Full(std::string_view key) const;
+    // The view at key when it is an object, or a list when list is true.
+    std::optional<PropertyTree> View(std::string_view key, bool list) const;
+    // The direct members that are objects, or lists when lists is true.
+    std::vector<std::string> MemberNames(bool lists) const;
+    // Sets the key's value, creating the objects on its way; false when a part on the way is a value.
+    bool Put(std::string_view key, engine::Json value);
     void Changed();
 
     std::shared_ptr<Root> _root;

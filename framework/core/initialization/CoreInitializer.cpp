@@ -169,6 +169,11 @@ bool CoreInitializer::BuildInitializers() {
                 typeName);
             continue;
         }
+        if (!registry.Implements(*type, slot.interfaceType->Type())) {
+            Log::ErrorFormat("'{0}' is not an implementation of '{1}'. Invalid 'Services Facade Config'.", type->FullName(),
+                             slot.interfaceType->FullName());
+            continue;
+        }
         if (created.count(type)) continue;  // one instance per class
         created.insert(type);
         _coreServiceInitializers.push_back(std::make_unique<TypeConfigurableCoreServiceInitializer>(type, slot));

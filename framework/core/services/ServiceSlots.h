@@ -1,15 +1,35 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Event.h"
+#include "engine/Json.h"
 #include "framework/core/ICoreService.h"
 
 // Service slots of Core that no class of this app implements yet. Each interface is only what
 // Core and the framework ask of such a service; the slots stay empty until a class exists.
 namespace Strova {
 
-class IDataService : public virtual ICoreService {};
+// One value of a data container, read and assigned in place.
+class IDataProperty {
+public:
+    virtual ~IDataProperty() = default;
+    virtual engine::Json Value() const = 0;
+    virtual void SetValue(engine::Json value) = 0;
+};
+
+// Named containers of saved values (what the consent store over the data service uses).
+class IDataService : public virtual ICoreService {
+public:
+    virtual std::string DefaultLocalContainerKey() const = 0;
+    virtual bool IsContainerInitialized(std::string_view containerKey) const = 0;
+    virtual engine::Event<const std::string&>& ContainerInitializationSucceeded() = 0;
+    virtual std::shared_ptr<IDataProperty> GetProperty(std::string_view key, engine::Json defaultValue,
+                                                       std::string_view containerKey) = 0;
+    virtual void Save(std::string_view containerKey, std::function<void(const std::string& containerKey, bool success)> callback) = 0;
+};
 
 class IStateService : public virtual ICoreService {
 public:
@@ -36,6 +56,8 @@ public:
     // The locale part of the localisation service (Core's Locale slot).
     virtual ILocaleService* Locale() = 0;
     virtual std::string Localize(std::string_view key) const = 0;
+    // False when the key has no text.
+    virtual bool TryGetString(std::string_view key, std::string& text) const = 0;
 };
 
 // Native plugins with their remote values and tracking.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/Engine.h"
 #include "engine/MainThread.h"
 #include "framework/core/ExceptionTypes.h"
 #include "framework/core/logger/Log.h"
@@ -103,7 +104,9 @@ bool ThreadUtility::IsMainThread() { return engine::MainThread::IsMain(); }
 void ThreadUtility::ExecuteOnMainThread(std::function<void()> callback) {
     if (!callback) return;
     if (IsMainThread()) {
-        if (!wasDispatched.load())
+        // A running engine pumps the queue every frame by itself; only without one can queued
+        // callbacks wait forever.
+        if (!wasDispatched.load() && !engine::Engine::HasCurrent())
             Log::Warning(
                 "The main thread dispatcher method was never called. Invoke ThreadUtility.InvokeAwaitingCallbacks "
                 "every frame or install the frame host service, or callbacks queued from other threads never run.");

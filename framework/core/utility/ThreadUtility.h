@@ -33,7 +33,9 @@ public:
     static bool IsMainThread();
 
     // Runs the callback at once on the main thread; from any other thread it waits for the next
-    // pump of the main-thread queue.
+    // pump of the main-thread queue. Called on the main thread while nothing pumps the queue (no
+    // engine runs and InvokeAwaitingCallbacks was never called) it warns that queued callbacks
+    // would wait forever.
     static void ExecuteOnMainThread(std::function<void()> callback);
     // Runs what was queued before the call (the engine also pumps once per frame).
     static void InvokeAwaitingCallbacks();

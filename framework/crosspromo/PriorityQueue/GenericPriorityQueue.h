@@ -30,10 +30,10 @@ public:
         return 0;
     }
 
-    explicit GenericPriorityQueue(int maxNodes) : GenericPriorityQueue(maxNodes, &DefaultComparison) {}
+    explicit GenericPriorityQueue(int maxNodes) : GenericPriorityQueue(maxNodes, Comparison()) {}
+    // An empty comparer orders by the priority type's own "<".
     GenericPriorityQueue(int maxNodes, Comparison comparer) : _comparer(std::move(comparer)) {
         if (maxNodes <= 0) throw InvalidOperationException("New queue size cannot be smaller than 1");
-        if (!_comparer) _comparer = &DefaultComparison;
         _nodes.assign(static_cast<size_t>(maxNodes) + 1, nullptr);
     }
 
@@ -147,7 +147,7 @@ public:
 private:
     // a leaves before b: a smaller priority, or an equal one enqueued earlier.
     bool Before(const TItem* a, const TItem* b) const {
-        const int c = _comparer(a->Priority, b->Priority);
+        const int c = _comparer ? _comparer(a->Priority, b->Priority) : DefaultComparison(a->Priority, b->Priority);
         return c < 0 || (c == 0 && a->InsertionIndex < b->InsertionIndex);
     }
 

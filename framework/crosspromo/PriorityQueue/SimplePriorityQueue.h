@@ -30,11 +30,11 @@ public:
     static constexpr int INITIAL_QUEUE_SIZE = 10;
     using Comparison = typename Queue::Comparison;
 
-    SimplePriorityQueue() : SimplePriorityQueue(&Queue::DefaultComparison) {}
+    SimplePriorityQueue() : SimplePriorityQueue(Comparison()) {}
     explicit SimplePriorityQueue(Comparison priorityComparer)
         : _queue(INITIAL_QUEUE_SIZE, std::move(priorityComparer)) {}
     SimplePriorityQueue(Hash itemHash, KeyEqual itemEquality)
-        : SimplePriorityQueue(&Queue::DefaultComparison, std::move(itemHash), std::move(itemEquality)) {}
+        : SimplePriorityQueue(Comparison(), std::move(itemHash), std::move(itemEquality)) {}
     SimplePriorityQueue(Comparison priorityComparer, Hash itemHash, KeyEqual itemEquality)
         : _queue(INITIAL_QUEUE_SIZE, std::move(priorityComparer)),
           _itemToNodesCache(0, std::move(itemHash), std::move(itemEquality)) {}

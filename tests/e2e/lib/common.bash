@@ -4,7 +4,8 @@ set -euo pipefail
 
 popit="$1"
 source_dir="$2"
-artifacts="${3:-$PWD/artifacts}"
+# What a test leaves to look at goes to the build folder of the binary unless told otherwise.
+artifacts="${3:-$(cd "$(dirname "$popit")/.." && pwd)/tests/e2e/artifacts}"
 lib="$source_dir/tests/e2e/lib"
 # Every run passes an explicit wall clock.
 now="2026-01-01T10:00:00+00:00"

@@ -1,25 +1,19 @@
 #pragma once
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "framework/core/Application.h"
+#include "tests/common/TempDir.h"
 
 // An engine over fresh data and resource folders, with the engine console captured. Tests write
 // the files they need (a "Core/config" of their own) before Start().
 class FrameworkFixture {
 public:
     FrameworkFixture() {
-        static std::atomic<int> counter{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("popit-framework-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_root);
         std::filesystem::create_directories(DataDir());
         std::filesystem::create_directories(ResourcesDir());
         engine::Console::StartCapture();
@@ -27,14 +21,12 @@ public:
     ~FrameworkFixture() {
         _engine.reset();
         engine::Console::StopCapture();
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
     }
     FrameworkFixture(const FrameworkFixture&) = delete;
     FrameworkFixture& operator=(const FrameworkFixture&) = delete;
 
-    std::filesystem::path DataDir() const { return _root / "data"; }
-    std::filesystem::path ResourcesDir() const { return _root / "resources"; }
+    std::filesystem::path DataDir() const { return _root.Path() / "data"; }
+    std::filesystem::path ResourcesDir() const { return _root.Path() / "resources"; }
 
     void WriteResource(const std::string& relative, const std::string& content) {
         engine::WriteFileAtomically(ResourcesDir() / relative, content);
@@ -57,6 +49,6 @@ public:
     engine::Engine& Engine() { return *_engine; }
 
 private:
-    std::filesystem::path _root;
+    TempDir _root;
     std::unique_ptr<engine::Engine> _engine;
 };

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/Engine.h"
+#include "engine/Scenes.h"
+#include "framework/core/services/FrameHost.h"
 #include "engine/TypeRegistry.h"
 #include "framework/core/logger/DefaultOutputConfig.h"
 #include "framework/core/logger/Log.h"
@@ -271,4 +275,19 @@ TEST(Logger, SeverityFilterFromFlags) {
         const bool flags[] = {c.info, c.warning, c.error};
         EXPECT_EQ(Config::CategoryConfig::EvaluateSeverityFilter(flags), c.mask);
     }
+}
+
+TEST(Logger, EngineOutputNamesTheContextObject) {
+    engine::Engine e;
+    engine::SceneObject& object = e.GetScenes().Create("Receiver");
+    Console::StartCapture();
+    Log::Warning("about the receiver", 0, &object);
+    Log::Warning("about a component", 0, &object.AddComponent<Strova::FrameHost>());
+    Log::Warning("about nothing");
+    Console::StopCapture();
+    std::map<std::string, std::string> contextOf;
+    for (const auto& entry : Console::Captured()) contextOf[entry.text] = entry.context;
+    EXPECT_EQ(contextOf["about the receiver"], "Receiver");
+    EXPECT_EQ(contextOf["about a component"], "Receiver");  // its object
+    EXPECT_EQ(contextOf["about nothing"], "");
 }

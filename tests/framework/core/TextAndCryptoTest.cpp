@@ -62,7 +62,7 @@ TEST(TextUtility, SentenceCasePieces) {
         {"x.", "X."},
     };
     for (const auto& c : cases) EXPECT_EQ(TextUtility::ToSentenceCase(c.in), c.out) << "'" << c.in << "'";
-    EXPECT_EQ(TextUtility::ToSentenceCase("a! B", '!'), "A! b");
+    EXPECT_EQ(TextUtility::ToSentenceCase("a! bC", '!'), "A! Bc");
 }
 
 TEST(TextUtility, RightToLeftLetters) {

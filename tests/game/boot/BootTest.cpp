@@ -85,7 +85,11 @@ struct ResourceCopy {
 
 TEST(Boot, RunsTheSixTasksInOrderAndHidesTheScreenAtTheEnd) {
     Boot boot;
+    Console::StartCapture();
     boot.Run();
+    Console::StopCapture();
+    for (const auto& e : Console::Captured())
+        EXPECT_TRUE(e.level != LogLevel::Error || e.text.find("Scene/boot") == std::string::npos) << e.text;
     EXPECT_EQ(boot.TaskNames(), BootTasks);
     std::vector<double> fills;
     for (const auto& e : boot.loading) fills.push_back(e["fill"]);

@@ -1,0 +1,53 @@
+// The bot's first hour on a fresh world, headless: simulated seconds per wall second (the
+// counter sim_per_wall; the target is at least 500).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Options.h"
+#include "app/Program.h"
+#include "engine/DateTime.h"
+
+namespace fs = std::filesystem;
+
+static void BM_BotHour(benchmark::State& state) {
+    constexpr double Hour = 3600;
+    double simulated = 0, wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path data = fs::temp_directory_path() / "popit-bench-bot-hour";
+        fs::remove_all(data);
+        Options options;
+        options.mode = Options::Mode::Headless;
+        options.dataDir = data;
+        options.seconds = Hour;
+        options.bot = true;
+        options.logLevel = engine::LogLevel::Error;
+        options.now = engine::ParseIso8601("2026-01-01T10:00:00+00:00");
+        // The bot's lines go to standard output; the benchmark's report should stay readable.
+        std::fflush(stdout);
+        int saved = dup(STDOUT_FILENO);
+        int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        int status = Program(options).Run();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        close(devNull);
+        simulated += Hour;
+        if (status != Program::Ok) state.SkipWithError("the run failed");
+        fs::remove_all(data);
+        state.ResumeTiming();
+    }
+    state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_BotHour)->Unit(benchmark::kSecond)->Iterations(1);

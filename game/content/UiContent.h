@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+// The presentation of the world scene: the HUD, the popups with the options window and the
+// video-not-ready notice, and the audio controller, all set from "Scene/ui".
+void BuildUiContent(engine::Scene& scene);

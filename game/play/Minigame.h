@@ -1,0 +1,107 @@
+#pragma once
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Ease.h"
+#include "engine/Json.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "game/world/ILandObject.h"
+#include "game/world/IPlacedObject.h"
+
+namespace engine {
+class Image;
+class SceneObject;
+class VirtualCamera;
+class Volume;
+}  // namespace engine
+class MinigameUIController;
+class PlayerController;
+class WorldUIController;
+
+// The base of the fidget toys on Minigame tiles. Walking onto one whose cooldown is over offers
+// its button on the HUD; the game moves the toy to its display spot, freezes the player and runs
+// until the toy reports full progress, then pays resourcesCount units of resourcesId and cools
+// down for a minute. Leaving through the overlay pays nothing and keeps the toy available. The
+// cooldown is saved when the app pauses or quits, as "minigame_cooldown_{id}".
+class Minigame : public engine::Component, public ILandObject, public IPlacedObject {
+public:
+    static constexpr float CooldownSeconds = 60;
+    static constexpr const char* SnapshotSection = "minigames";
+    static constexpr const char* PlayLayer = "UI";
+    static constexpr const char* RestLayer = "Building";
+
+    Minigame() = default;
+    Minigame(const Minigame& other);
+
+    int id = 0;
+    std::string directions;
+    std::string icon;  // sprite of the HUD button
+    std::string resourcesId;
+    int resourcesCount = 0;
+    engine::Ref<engine::VirtualCamera> targetVirtualCamera;
+    engine::Ref<WorldUIController> worldUI;
+    engine::Ref<engine::Image> coolDown;
+    engine::Ref<engine::SceneObject> toyObject;
+    engine::Ref<engine::SceneObject> targetObjectT;
+    float objectTranformDuration = 0.5f;
+    engine::Ease objectTransformEase = engine::Ease::InOutSine;
+    engine::Ref<engine::SceneObject> tutorialObject;
+    // The scale worldUI returns to after a game.
+    engine::Vec3 worldUIRestScale{0.01f, 0.01f, 0.01f};
+
+    void StartGame();
+    void EndGameFromUI();
+    // ILandObject: nothing to do when the land opens.
+    void OnLandActivated() override {}
+    TileType PlacedOn() const override { return TileType::Minigame; }
+    int PlacedObjectId() const override { return id; }
+
+    std::string SaveKey() const { return "minigame_cooldown_" + std::to_string(id); }
+    float Cooldown() const { return _cooldown; }
+    bool CanActivate() const { return _canActivate; }
+    bool IsActive() const { return _active; }
+    bool IsHintShown() const;
+    engine::Json Snapshot() const;
+
+protected:
+    bool active() const { return _active; }
+    bool canActivate() const { return _canActivate; }
+    void TurnOnTutorial(float delay);
+    void TurnOffTutorial();
+    void UpdateProgress(float progress);
+    PlayerController* Player() const;
+
+    virtual void OnGameStart() = 0;
+    virtual void OnGameEnd() = 0;
+
+    void OnWake() override;
+    void OnFrame() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
+
+private:
+    void EndGame();
+    void SetCooldownRing();
+    void SaveCooldown() const;
+    void BeginPlay();
+    static engine::Routine ShowHintLater(engine::Ref<Minigame> self, float delay);
+    static void RegisterSnapshot();
+
+    bool _canActivate = false;
+    bool _active = false;
+    bool _initialized = false;
+    bool _movingIn = false;  // the toy is on its way to the display spot
+    engine::Ref<PlayerController> _player;
+    engine::Ref<MinigameUIController> _minigameUI;
+    engine::Ref<engine::Volume> _volume;
+    float _prevProgress = 0;
+    engine::Vec3 _initialPosition;
+    engine::Vec3 _initialRotation;
+    float _cooldown = 0;
+    engine::RoutineHandle _tutorialRoutine;
+    bool _woken = false;
+};

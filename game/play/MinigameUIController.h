@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Image;
+class SceneObject;
+class Slider;
+class Text;
+}  // namespace engine
+class Minigame;
+
+// The HUD side of the minigames: the round start button of the minigame the player stands at,
+// and the overlay with the instruction, the progress bar and the leave button.
+class MinigameUIController : public engine::Component {
+public:
+    ENGINE_COMPONENT(MinigameUIController)
+    MinigameUIController() = default;
+    MinigameUIController(const MinigameUIController& other)
+        : engine::Component(other),
+          minigameIcon(other.minigameIcon),
+          icon(other.icon),
+          minigameOverlay(other.minigameOverlay),
+          tmpDirections(other.tmpDirections),
+          progressSlider(other.progressSlider) {}
+
+    engine::Ref<engine::SceneObject> minigameIcon;  // the start button
+    engine::Ref<engine::Image> icon;
+    engine::Ref<engine::SceneObject> minigameOverlay;
+    engine::Ref<engine::Text> tmpDirections;
+    engine::Ref<engine::Slider> progressSlider;
+
+    void SetMinigame(Minigame& minigame);
+    void SetMinigameIcon(bool show);
+    // The start button.
+    void StartMinigame();
+    void InitializeMinigameOverlay();
+    void UpdateMinigameProgress(float progress);
+    // Also the overlay's leave button.
+    void EndMinigame();
+
+    Minigame* CurrentMinigame() const { return _currentMinigame.Get(); }
+    bool IsIconShown() const;
+    bool IsOverlayShown() const;
+
+private:
+    engine::Ref<Minigame> _currentMinigame;
+};

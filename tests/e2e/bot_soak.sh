@@ -1,0 +1,60 @@
+# The bot plays a fresh world for a simulated hour: it buys land steadily, no count goes negative,
+# and every file the game saved can be read back. Under the address sanitizer an hour takes several
+# wall minutes, so a sanitized binary plays 25 simulated minutes, which the bot needs for 20 lands
+# with time to spare.
+source "$(dirname "$0")/lib/common.bash"
+
+seconds=3600
+if ldd "$popit" 2>/dev/null | grep -q libasan; then seconds=1500; fi
+
+run_popit "$work/out" "$work/err" --headless --bot --seconds "$seconds" --data-dir "$work/data" --now "$now" \
+    --state "$work/state.json" --events "$work/events.jsonl" --log-level warning ||
+    fail "the bot's run failed: $(tail -20 "$work/err")"
+
+# A progress line every simulated minute, and the closing one.
+[ "$(grep -c '^bot [0-9]*:[0-9][0-9] lands ' "$work/out")" -ge $(( seconds / 60 - 1 )) ] ||
+    fail "the bot did not report its progress every minute: $(head -20 "$work/out")"
+grep -q '^bot: at the end: ' "$work/out" || fail "the bot did not report where it ended"
+
+python3 - "$work/state.json" "$seconds" <<'PY' || fail "the end state is wrong (bot: $(tail -5 "$work/out"))"
+import json, sys
+state = json.load(open(sys.argv[1]))
+lands = state["totals"]["lands"]
+assert lands >= 20, f"only {lands} lands bought in {sys.argv[2]} s"
+
+# Counts are never negative; places and clocks may be (a minigame's cooldown counts down past zero
+# to the frame it becomes ready).
+def counts(node, path):
+    if isinstance(node, dict):
+        for key, value in node.items():
+            if key in ("position", "coords", "x", "y", "z", "t", "secondsSinceLastLogin", "cooldown"):
+                continue
+            yield from counts(value, path + "." + key)
+    elif isinstance(node, list):
+        for i, value in enumerate(node):
+            yield from counts(value, f"{path}[{i}]")
+    elif isinstance(node, (int, float)) and not isinstance(node, bool):
+        yield path, node
+
+for section in ("totals", "player", "storages", "minigames"):
+    if section in state:
+        for path, value in counts(state[section], section):
+            assert value >= 0, f"{path} is {value}"
+PY
+
+# Every save file parses (the game keeps them as JSON), and none was set aside as unreadable.
+python3 - "$work/data" <<'PY' || fail "a save file is unreadable"
+import json, os, sys
+checked = 0
+for folder, _, files in os.walk(sys.argv[1]):
+    for name in files:
+        path = os.path.join(folder, name)
+        assert not name.endswith(".corrupt"), f"{path} was set aside as unreadable"
+        if "." in name and not name.endswith(".json"):
+            continue  # preferences and caches in their own formats
+        with open(path, "rb") as f:
+            data = f.read()
+        json.loads(data.decode("utf-8-sig"))
+        checked += 1
+assert checked > 0, "no save files were written"
+PY
