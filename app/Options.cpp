@@ -6,7 +6,7 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     const char* value;  // placeholder in the usage text; null for a flag
     const char* help;
@@ -34,7 +34,7 @@ std::string SetMode(Options& o, Options::Mode mode, const char* self) {
     return {};
 }
 
-const OptionSpec specs[] = {
+const OptionRule rules[] = {
     {"--headless", nullptr, "run without a window, on simulated time, as fast as possible",
      [](Options& o, const std::string&) { return SetMode(o, Options::Mode::Headless, "--window"); }},
     {"--window", nullptr, "insist on a window",
@@ -82,14 +82,14 @@ const OptionSpec specs[] = {
 };
 
 // Not in the usage text: loads a registered scene by name (the end-to-end test scene).
-const OptionSpec sceneSpec = {"--scene", "NAME", "", [](Options& o, const std::string& v) {
+const OptionRule sceneSpec = {"--scene", "NAME", "", [](Options& o, const std::string& v) {
                                   if (v.empty()) return std::string("expects a scene name");
                                   o.scene = v;
                                   return std::string();
                               }};
 
-const OptionSpec* FindSpec(std::string_view name) {
-    for (const auto& s : specs)
+const OptionRule* FindRule(std::string_view name) {
+    for (const auto& s : rules)
         if (name == s.name) return &s;
     if (name == sceneSpec.name) return &sceneSpec;
     return nullptr;
@@ -99,7 +99,7 @@ const OptionSpec* FindSpec(std::string_view name) {
 
 std::filesystem::path DefaultDataDir(const EnvLookup& env) {
     const char* xdg = env("XDG_DATA_HOME");
-    // The base directory specification ignores relative values.
+    // The XDG base-directory rules ignore relative values.
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "popit";
     const char* home = env("HOME");
     if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "popit";
@@ -117,19 +117,19 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = FindSpec(name);
-        if (!spec) {
+        const OptionRule* rule = FindRule(name);
+        if (!rule) {
             if (arg.rfind("-", 0) == 0) return {std::nullopt, "unknown option '" + name + "' (see --help)"};
             return {std::nullopt, "unexpected argument '" + arg + "' (see --help)"};
         }
         std::string value;
-        if (spec->value) {
+        if (rule->value) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return {std::nullopt, name + " needs a value: " + name + " " + spec->value};
+                return {std::nullopt, name + " needs a value: " + name + " " + rule->value};
             }
         } else if (inlineValue) {
             return {std::nullopt, name + " takes no value"};
@@ -138,7 +138,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup
             if (value.empty()) return {std::nullopt, "--data-dir needs a folder"};
             dataDirGiven = true;
         }
-        if (std::string error = spec->apply(o, value); !error.empty()) return {std::nullopt, name + " " + error};
+        if (std::string error = rule->apply(o, value); !error.empty()) return {std::nullopt, name + " " + error};
     }
     if (o.help) return {o, {}};
     if (!dataDirGiven) {
@@ -154,7 +154,7 @@ std::string UsageText() {
     std::string text =
         "usage: popit [--headless | --window] [options]\n"
         "Opens a window when a display is available; --headless runs without one.\n\n";
-    for (const auto& s : specs) {
+    for (const auto& s : rules) {
         std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
         if (left.size() < 24) left.resize(24, ' ');
         else left += "  ";

@@ -533,9 +533,9 @@ std::string FormatList(const Culture& culture, std::string_view format, std::spa
             break;
         }
         std::string_view item = format.substr(i + 1, close - i - 1);
-        std::string_view spec;
+        std::string_view formatText;
         if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-            spec = item.substr(colon + 1);
+            formatText = item.substr(colon + 1);
             item = item.substr(0, colon);
         }
         std::string_view alignText;
@@ -561,7 +561,7 @@ std::string FormatList(const Culture& culture, std::string_view format, std::spa
             i = close + 1;
             continue;
         }
-        std::string text = args[index].ToText(spec, culture);
+        std::string text = args[index].ToText(formatText, culture);
         size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
         size_t length = CodePoints(text);
         if (length < width) {

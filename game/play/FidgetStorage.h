@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Json.h"
 #include "engine/Object.h"
 #include "engine/Scheduler.h"
 #include "game/data/StorageData.h"

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "game/data/Vector2Int.h"
