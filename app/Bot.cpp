@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/Button.h"
 #include "engine/Collider.h"
@@ -12,12 +13,13 @@
 #include "engine/Engine.h"
 #include "engine/Joystick.h"
 #include "engine/SceneObject.h"
-#include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
 #include "game/data/GameData.h"
 #include "game/play/FidgetShop.h"
 #include "game/play/FidgetStorage.h"
+#include "game/play/Minigame.h"
+#include "game/play/MinigameUIController.h"
 #include "game/play/PlayerController.h"
 #include "game/play/PopItController.h"
 #include "game/play/PopItPanelController.h"
@@ -77,7 +79,11 @@ bool Usable(const engine::Button* button) {
 }  // namespace
 
 Bot::Bot(engine::Engine& engine, Print print, std::function<void()> acceptConsent, Settings settings)
-    : _engine(engine), _print(std::move(print)), _acceptConsent(std::move(acceptConsent)), _settings(settings) {
+    : _engine(engine),
+      _print(std::move(print)),
+      _acceptConsent(std::move(acceptConsent)),
+      _settings(settings),
+      _sight(engine.GetScenes()) {
     _nextProgress = _settings.progressInterval;
     _frameKey = _engine.FrameEnded.Add([this] { Tick(); });
 }
@@ -106,7 +112,7 @@ int Bot::Lands() const {
 }
 
 int Bot::Carried() const {
-    const PlayerController* player = _player.Get();
+    const PlayerController* player = _sight.Player();
     if (!player) return 0;
     int total = 0;
     for (const auto& [kind, amount] : player->GetInventory().Resources()) total += std::max(amount, 0);
@@ -114,13 +120,13 @@ int Bot::Carried() const {
 }
 
 bool Bot::Walkable(Vector2Int cell) const {
-    const World* world = _world.Get();
+    const World* world = _sight.GetWorld();
     if (!world) return false;
     const IslandTile* tile = world->GetIslandTile(cell);
     return tile && tile->IsUnlocked() && tile->type != TileType::Water;
 }
 
-engine::Vec3 Bot::CellCentre(Vector2Int cell) const { return _world->GetPosition(cell); }
+engine::Vec3 Bot::CellCentre(Vector2Int cell) const { return _sight.GetWorld()->GetPosition(cell); }
 
 std::string Bot::ProgressLine() const {
     std::string line = "lands " + std::to_string(Lands()) + ", coins " + std::to_string(Coins()) + ", carrying " +
@@ -137,25 +143,21 @@ std::string Bot::ProgressLine() const {
 }
 
 bool Bot::FindGame() {
-    if (_player && _world && _world->IsGenerated) return true;
     // The privacy popup holds the boot until someone taps it, so the tap comes first.
     if (!_consentAsked && _acceptConsent) {
         _consentAsked = true;
         _acceptConsent();
     }
-    engine::Scenes& scenes = _engine.GetScenes();
-    _player = nullptr;
-    for (PlayerController* p : scenes.FindObjectsOfType<PlayerController>())
-        if (p->IsPlayer()) _player = p;
-    _world = scenes.FindObjectOfType<World>();
-    if (!_player || !_world || !_world->IsGenerated) {
-        _taskText = !_world ? "waiting for the world to load"
-                    : !_world->IsGenerated ? "waiting for the world to be generated"
-                                           : "waiting for the player to appear";
-        return false;
+    bool found = _sight.Find();
+    if (found && !_found) Say("found the player and the world; playing");
+    _found = found;
+    if (!found) {
+        const World* world = _sight.GetWorld();
+        _taskText = !world ? "waiting for the world to load"
+                    : !world->IsGenerated ? "waiting for the world to be generated"
+                                          : "waiting for the player to appear";
     }
-    Say("found the player and the world; playing");
-    return true;
+    return found;
 }
 
 void Bot::Tick() {
@@ -168,17 +170,33 @@ void Bot::Tick() {
         CheckProgress();
         return;
     }
-    if (now >= _nextReplan) {
-        _nextReplan = now + _settings.replanInterval;
-        Replan();
+    if (_goal == Goal::Play) {
+        PlayMinigame();
+    } else {
+        // At a minigame whose button came up: the tap should not wait for the next plan.
+        if (_goal == Goal::Minigame)
+            if (const MinigameUIController* ui = _sight.MinigameUI();
+                ui && ui->IsIconShown() && ui->CurrentMinigame() == _minigame.Get())
+                _nextReplan = now;
+        if (now >= _nextReplan) {
+            _nextReplan = now + _settings.replanInterval;
+            Replan();
+        }
+        if (_goal != Goal::Play) Steer();
     }
-    Steer();
     CheckProgress();
 }
 
+void Bot::SearchFrom(Vector2Int cell) {
+    if (cell == _route.Start() && _routeVersion == _sight.Version()) return;
+    _route.Search(cell, [this](Vector2Int c) { return Walkable(c); });
+    _routeVersion = _sight.Version();
+    ++_searches;
+}
+
 void Bot::Replan() {
-    PlayerController& player = *_player;
-    _route.Search(_world->GetCoords(player.GetTransform().Position()), [this](Vector2Int c) { return Walkable(c); });
+    const PlayerController& player = *_sight.Player();
+    SearchFrom(_sight.GetWorld()->GetCoords(player.GetTransform().Position()));
     if (PlanUpgrades()) return;
     int carried = Carried();
     bool panelsLeft = PlanPop();
@@ -188,7 +206,9 @@ void Bot::Replan() {
     Vector2Int popCell = _goalCell;
     // Selling comes first once the pockets are full or there is nothing left to pop.
     if (carried > 0 && (carried >= _settings.sellAt || !panelsLeft) && PlanSell(carried)) return;
+    // Land first: a minigame pays less than a land it would delay.
     if (PlanBuy(false)) return;
+    if (PlanMinigame()) return;
     if (PlanCollect(false)) return;
     if (PlanCollect(true)) return;
     if (panelsLeft) {
@@ -207,7 +227,7 @@ void Bot::Replan() {
 
 // In the storage popup: the cheapest affordable upgrade, one tap per plan.
 bool Bot::PlanUpgrades() {
-    StoragePopUpController* popup = _engine.GetScenes().FindObjectOfType<StoragePopUpController>(true);
+    StoragePopUpController* popup = _sight.StoragePopUp();
     if (!popup || !popup->IsOpen()) return false;
     int coins = Coins();
     engine::Button* best = nullptr;
@@ -249,22 +269,28 @@ bool Bot::PlanUpgrades() {
 }
 
 bool Bot::PlanSell(int carried) {
+    const PlayerController& player = *_sight.Player();
+    const Inventory& inventory = player.GetInventory();
     FidgetShop* best = nullptr;
     int bestDistance = INT_MAX;
     Vector2Int bestCell;
-    for (FidgetShop* shop : _engine.GetScenes().FindObjectsOfType<FidgetShop>()) {
+    for (const auto& place : _sight.Shops()) {
+        FidgetShop* shop = place.object.Get();
+        if (!shop) {
+            _sight.Forget();
+            continue;
+        }
+        if (!shop->Owner().ActiveInHierarchy()) continue;
         const StoreData& goods = shop->Goods();
-        const Inventory& inventory = _player->GetInventory();
         bool buys = false;
         for (const std::string* id : {&goods.goodsId1, &goods.goodsId2, &goods.goodsId3})
             if (!id->empty() && inventory.Count(*id) > 0) buys = true;
         if (!buys) continue;
-        Vector2Int cell = _world->GetCoords(shop->GetTransform().Position());
-        int distance = _route.DistanceTo(cell);
+        int distance = _route.DistanceTo(place.cell);
         if (distance >= 0 && distance < bestDistance) {
             best = shop;
             bestDistance = distance;
-            bestCell = cell;
+            bestCell = place.cell;
         }
     }
     if (!best) {
@@ -275,24 +301,34 @@ bool Bot::PlanSell(int carried) {
     _goalCell = bestCell;
     _goalPoint = TriggerCentre(*best);
     _taskText = "selling " + std::to_string(carried) + " goods at the shop at " + CellText(bestCell);
-    // A shop buys as the player walks in: standing inside since before the goods came, step out
-    // and back in.
-    double now = _engine.GetClock().UnscaledTime();
     bool selling = false;
     for (const std::string* id : {&best->Goods().goodsId1, &best->Goods().goodsId2, &best->Goods().goodsId3})
-        if (!id->empty() && best->IsSelling(*_player, *id)) selling = true;
-    bool inside = FlatDistance(_player->GetTransform().Position(), _goalPoint) < 1.0f;
-    if (!inside || selling) _idleInShopSince = now;
-    if (now - _idleInShopSince > 1.0 || now < _leaveShopUntil) {
-        if (now >= _leaveShopUntil) _leaveShopUntil = now + 1.2;
-        engine::Vec3 centre = best->GetTransform().Position();
-        engine::Vec3 out = _goalPoint - centre;
-        float length = std::sqrt(out.x * out.x + out.z * out.z);
-        _goalPoint = length > 1e-3f ? _goalPoint + engine::Vec3{out.x, 0, out.z} * (2.5f / length) : _goalPoint;
-        _goal = Goal::Leave;
-        _taskText = "stepping out of the shop at " + CellText(bestCell) + " to walk in again";
-    }
+        if (!id->empty() && best->IsSelling(player, *id)) selling = true;
+    // Out of the front: away from the building, past the trigger it stands behind.
+    engine::Vec3 out = _goalPoint - best->GetTransform().Position();
+    float length = std::sqrt(out.x * out.x + out.z * out.z);
+    engine::Vec3 outside = length > 1e-3f ? _goalPoint + engine::Vec3{out.x, 0, out.z} * (2.5f / length) : _goalPoint;
+    // A shop buys as the player walks in: standing inside since before the goods came, step out
+    // and back in.
+    WalkInAgainIfIgnored(*best, selling, outside, "shop");
     return true;
+}
+
+void Bot::WalkInAgainIfIgnored(const engine::Component& building, bool dealing, engine::Vec3 outside,
+                               const std::string& what) {
+    double now = _engine.GetClock().UnscaledTime();
+    if (_walkInAgainOf != &building) {
+        _walkInAgainOf = &building;
+        _idleInsideSince = now;
+        _stayOutUntil = 0;
+    }
+    bool inside = FlatDistance(_sight.Player()->GetTransform().Position(), _goalPoint) < 1.0f;
+    if (!inside || dealing) _idleInsideSince = now;
+    if (now - _idleInsideSince <= 1.0 && now >= _stayOutUntil) return;
+    if (now >= _stayOutUntil) _stayOutUntil = now + 1.2;
+    _goalPoint = outside;
+    _goal = Goal::Leave;
+    _taskText = "stepping out of the " + what + " at " + CellText(_goalCell) + " to walk in again";
 }
 
 // A storage worth a visit: it holds goods to take (or, for upgrades, the coins now reach the
@@ -302,7 +338,13 @@ bool Bot::PlanCollect(bool onlyForUpgrades) {
     int bestDistance = INT_MAX;
     Vector2Int bestCell;
     int coins = Coins();
-    for (FidgetStorage* storage : _engine.GetScenes().FindObjectsOfType<FidgetStorage>()) {
+    for (const auto& place : _sight.Storages()) {
+        FidgetStorage* storage = place.object.Get();
+        if (!storage) {
+            _sight.Forget();
+            continue;
+        }
+        if (!storage->Owner().ActiveInHierarchy()) continue;
         bool worth;
         if (onlyForUpgrades) {
             bool unseen = !_storagesSeen.count(storage->storageId);
@@ -311,14 +353,12 @@ bool Bot::PlanCollect(bool onlyForUpgrades) {
         } else {
             worth = storage->StoredTotal() >= std::max<int64_t>(1, storage->Capacity() / 2);
         }
-        if (!worth) continue;
-        Vector2Int cell = _world->GetCoords(storage->GetTransform().Position());
-        if (!Walkable(cell)) continue;
-        int distance = _route.DistanceTo(cell);
+        if (!worth || !Walkable(place.cell)) continue;
+        int distance = _route.DistanceTo(place.cell);
         if (distance >= 0 && distance < bestDistance) {
             best = storage;
             bestDistance = distance;
-            bestCell = cell;
+            bestCell = place.cell;
         }
     }
     if (!best) return false;
@@ -338,7 +378,7 @@ bool Bot::PlanBuy(bool partial) {
     int bestCost = INT_MAX;
     int bestDistance = INT_MAX;
     int cheapestReachable = INT_MAX;
-    for (IslandTile* tile : _world->Tiles()) {
+    for (IslandTile* tile : _sight.GetWorld()->Tiles()) {
         if (tile->IsUnlocked() || tile->GetState() != IslandTile::State::Locked) continue;
         const PurchaseSlot* slot = tile->purchaseSlot.Get();
         if (!slot || !slot->Owner().ActiveInHierarchy() || slot->CurrentLockMode != PurchaseSlot::LockMode::Coin) continue;
@@ -371,16 +411,24 @@ bool Bot::PlanBuy(bool partial) {
 
 // The nearest bubble still to pop on the nearest panel that has any. False when none is in reach.
 bool Bot::PlanPop() {
-    engine::Vec3 at = _player->GetTransform().Position();
+    engine::Vec3 at = _sight.Player()->GetTransform().Position();
     PopItPanelController* bestPanel = nullptr;
     int bestDistance = INT_MAX;
-    for (PopItPanelController* panel : _engine.GetScenes().FindObjectsOfType<PopItPanelController>()) {
-        if (!panel->IsActivated() || panel->IsClear() || panel->IsRotating()) continue;
-        int distance = _route.DistanceTo(panel->Coords());
-        if (distance < 0 || !Walkable(panel->Coords())) continue;
+    Vector2Int bestCell;
+    for (const auto& place : _sight.Panels()) {
+        PopItPanelController* panel = place.object.Get();
+        if (!panel) {
+            _sight.Forget();
+            continue;
+        }
+        if (!panel->Owner().ActiveInHierarchy() || !panel->IsActivated() || panel->IsClear() || panel->IsRotating())
+            continue;
+        int distance = _route.DistanceTo(place.cell);
+        if (distance < 0 || !Walkable(place.cell)) continue;
         if (distance < bestDistance) {
             bestPanel = panel;
             bestDistance = distance;
+            bestCell = place.cell;
         }
     }
     if (!bestPanel) {
@@ -399,7 +447,7 @@ bool Bot::PlanPop() {
     }
     _goal = Goal::Pop;
     _panel = bestPanel;
-    _goalCell = bestPanel->Coords();
+    _goalCell = bestCell;
     if (bubble) {
         engine::Vec3 p = bubble->GetTransform().Position();
         engine::Vec3 toward{p.x - at.x, 0, p.z - at.z};
@@ -413,11 +461,106 @@ bool Bot::PlanPop() {
     return true;
 }
 
+// The nearest ready minigame within reach: walk in, and once its button shows, tap it.
+bool Bot::PlanMinigame() {
+    MinigameUIController* ui = _sight.MinigameUI();
+    if (!ui) return false;
+    double now = _engine.GetClock().UnscaledTime();
+    Minigame* best = nullptr;
+    int bestDistance = INT_MAX;
+    Vector2Int bestCell;
+    for (const auto& place : _sight.Minigames()) {
+        Minigame* game = place.object.Get();
+        if (!game) {
+            _sight.Forget();
+            continue;
+        }
+        // A ready one shows an empty cooldown ring.
+        if (!game->Owner().ActiveInHierarchy() || !game->CanActivate() || !Walkable(place.cell)) continue;
+        if (auto rest = _minigameRestUntil.find(game->id); rest != _minigameRestUntil.end() && now < rest->second)
+            continue;
+        int distance = _route.DistanceTo(place.cell);
+        if (distance >= 0 && distance < bestDistance) {
+            best = game;
+            bestDistance = distance;
+            bestCell = place.cell;
+        }
+    }
+    if (!best) return false;
+    if (!BotMinigame::CanPlay(*best)) {
+        _minigameRestUntil[best->id] = std::numeric_limits<double>::infinity();
+        SayOnce("skipping the minigame at " + CellText(bestCell) + ": the bot does not know how to play it");
+        return false;
+    }
+    _goal = Goal::Minigame;
+    _minigame = best;
+    _goalCell = bestCell;
+    _goalPoint = TriggerCentre(*best);
+    _taskText = "going to play the minigame at " + CellText(bestCell);
+    bool buttonUp = ui->IsIconShown() && ui->CurrentMinigame() == best;
+    if (buttonUp) {
+        const PlayerController* player = _sight.Player();
+        _rewardBefore = player->GetInventory().Count(best->resourcesId);
+        if (_play.Start(*ui, *best, now)) {
+            _goal = Goal::Play;
+            _minigameCell = bestCell;
+            _taskText = "playing the minigame at " + CellText(bestCell);
+            if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->OverrideDirection({0, 0});
+            return true;
+        }
+        _minigameRestUntil[best->id] = now + Minigame::CooldownSeconds;
+        Say("could not start the minigame at " + CellText(bestCell) + ": " + _play.Problem());
+        return false;
+    }
+    // Its button comes up only as the player walks in: one that became ready with the player
+    // already inside wants a step out and back in, through the nearest open cell beside it.
+    engine::Vec3 outside = _goalPoint;
+    int nearest = INT_MAX;
+    for (Vector2Int step : {Vector2Int{1, 0}, Vector2Int{-1, 0}, Vector2Int{0, 1}, Vector2Int{0, -1}}) {
+        Vector2Int next{bestCell.x + step.x, bestCell.y + step.y};
+        int distance = Walkable(next) ? _route.DistanceTo(next) : -1;
+        if (distance >= 0 && distance < nearest) {
+            nearest = distance;
+            outside = CellCentre(next);
+        }
+    }
+    WalkInAgainIfIgnored(*best, false, outside, "minigame");
+    return true;
+}
+
+// While a minigame runs the player cannot walk: the finger does the playing.
+void Bot::PlayMinigame() {
+    double now = _engine.GetClock().UnscaledTime();
+    if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->OverrideDirection({0, 0});
+    _lastMovedAt = now;
+    BotMinigame::State state = _play.Frame(now, _engine.GetClock().DeltaTime());
+    if (state == BotMinigame::State::Playing) {
+        if (now >= _nextReplan) {
+            _nextReplan = now + _settings.replanInterval;
+            _taskText = "playing the minigame at " + CellText(_minigameCell) + " (" + _play.Progress() + ")";
+        }
+        return;
+    }
+    const Minigame* game = _minigame.Get();
+    if (state == BotMinigame::State::Won && game) {
+        const PlayerController* player = _sight.Player();
+        int gained = player ? player->GetInventory().Count(game->resourcesId) - _rewardBefore : 0;
+        Say("played the minigame at " + CellText(_minigameCell) + ": won " + std::to_string(gained) + " " +
+            game->resourcesId);
+    } else {
+        if (game) _minigameRestUntil[game->id] = now + Minigame::CooldownSeconds;
+        Say("left the minigame at " + CellText(_minigameCell) + " without a win: " + _play.Problem());
+    }
+    _goal = Goal::None;
+    _nextReplan = now;
+}
+
 void Bot::Steer() {
     engine::Joystick* joystick = engine::Joystick::Active();
     if (!joystick) return;
     double now = _engine.GetClock().UnscaledTime();
-    engine::Vec3 at = _player->GetTransform().Position();
+    const World& world = *_sight.GetWorld();
+    engine::Vec3 at = _sight.Player()->GetTransform().Position();
     if (_goal == Goal::None) {
         joystick->ClearOverride();
         _lastMovedAt = now;
@@ -427,17 +570,23 @@ void Bot::Steer() {
         joystick->OverrideDirection(_sidestep);
         return;
     }
-    Vector2Int cell = _world->GetCoords(at);
+    Vector2Int cell = world.GetCoords(at);
     engine::Vec3 target = _goalPoint;
-    if (!(cell == _goalCell)) {
-        if (!(cell == _route.Start())) _route.Search(cell, [this](Vector2Int c) { return Walkable(c); });
-        auto path = _route.PathTo(_goalCell);
-        // The goal itself (a locked tile's slot) is pushed into; other cells are crossed at their centre.
-        if (path && !path->empty() && !(path->front() == _goalCell)) target = CellCentre(path->front());
+    if (_goal != Goal::Leave && !(cell == _goalCell)) {
+        SearchFrom(cell);
+        if (!(_waypointFrom == cell) || !(_waypointGoal == _goalCell) || _waypointSearch != _searches) {
+            _waypointFrom = cell;
+            _waypointGoal = _goalCell;
+            _waypointSearch = _searches;
+            auto path = _route.PathTo(_goalCell);
+            // The goal itself (a locked tile's slot) is pushed into; other cells are crossed at their centre.
+            _hasWaypoint = path && !path->empty() && !(path->front() == _goalCell);
+            if (_hasWaypoint) _waypoint = path->front();
+        }
+        if (_hasWaypoint) target = CellCentre(_waypoint);
     }
     float distance = FlatDistance(target, at);
-    if (_goal == Goal::Leave) target = _goalPoint;
-    bool settle = (_goal == Goal::Sell || _goal == Goal::Collect) && distance < 0.8f;
+    bool settle = (_goal == Goal::Sell || _goal == Goal::Collect || _goal == Goal::Minigame) && distance < 0.8f;
     if (distance < Arrived || settle) {
         // Standing in a shop or storage (or on the point): stay put while it deals with us.
         joystick->OverrideDirection({0, 0});
@@ -479,8 +628,10 @@ void Bot::CheckProgress() {
     if (_saidStuck || now - _lastProgressAt < _settings.stuckAfter) return;
     _saidStuck = true;
     std::string why = _taskText;
-    if (_goal != Goal::None && _player) {
-        why += "; standing at " + CellText(_world ? _world->GetCoords(_player->GetTransform().Position()) : Vector2Int{});
+    const PlayerController* player = _sight.Player();
+    const World* world = _sight.GetWorld();
+    if (_goal != Goal::None && player) {
+        why += "; standing at " + CellText(world ? world->GetCoords(player->GetTransform().Position()) : Vector2Int{});
         if (_goal == Goal::Buy) why += ", pushing into the slot without paying";
     }
     std::string line = "no progress for " + std::to_string(static_cast<int>(now - _lastProgressAt)) + " s: " + why;

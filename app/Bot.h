@@ -1,31 +1,35 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
+#include "app/BotMinigame.h"
 #include "app/BotRoute.h"
+#include "app/BotSight.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "game/data/Vector2Int.h"
 
 namespace engine {
+class Component;
 class Engine;
-}
+}  // namespace engine
 class FidgetShop;
 class FidgetStorage;
 class IslandTile;
-class PlayerController;
+class Minigame;
 class PopItPanelController;
-class World;
 
 // Plays the world as a sensible player would, with only what a player has: the on-screen
-// joystick's direction and taps on buttons. It reads the game to decide, as a person reads the
-// screen: pops the nearest panel, sells what it carries, pays into the cheapest slot it can reach
-// and afford, empties storages and buys helper and capacity upgrades there. Acts between frames.
-// Every simulated minute it reports a progress line; when nothing has moved for a while it says
-// what it was trying and why that went nowhere.
+// joystick's direction, taps on buttons and a finger on the screen. It reads the game to decide,
+// as a person reads the screen: pops the nearest panel, sells what it carries, pays into the
+// cheapest slot it can reach and afford, plays the minigames when they are ready, empties storages
+// and buys helper and capacity upgrades there. Acts between frames. Every simulated minute it
+// reports a progress line; when nothing has moved for a while it says what it was trying and why
+// that went nowhere.
 class Bot {
 public:
     using Print = std::function<void(const std::string&)>;
@@ -50,16 +54,23 @@ public:
     const std::string& Task() const { return _taskText; }
 
 private:
-    enum class Goal { None, Pop, Sell, Leave, Collect, Buy };
+    enum class Goal { None, Pop, Sell, Leave, Collect, Buy, Minigame, Play };
 
     void Tick();
     bool FindGame();
     void Replan();
+    void SearchFrom(Vector2Int cell);
     bool PlanUpgrades();
     bool PlanSell(int carried);
     bool PlanCollect(bool onlyForUpgrades);
     bool PlanBuy(bool partial);
     bool PlanPop();
+    bool PlanMinigame();
+    void PlayMinigame();
+    // A building deals with a player walking in: inside it for a while with nothing going on, the
+    // bot steps out to `outside` and walks in again.
+    void WalkInAgainIfIgnored(const engine::Component& building, bool dealing, engine::Vec3 outside,
+                              const std::string& what);
     void Steer();
     void CheckProgress();
     void Say(const std::string& line);
@@ -77,10 +88,18 @@ private:
     Settings _settings;
     engine::EventKey _frameKey;
 
-    engine::Ref<PlayerController> _player;
-    engine::Ref<World> _world;
+    BotSight _sight;
     bool _consentAsked = false;
+    bool _found = false;
     BotRoute _route;
+    // The route is searched again when the player changes cell or a land opens.
+    uint64_t _routeVersion = UINT64_MAX;
+    uint64_t _searches = 0;
+    // The next cell to cross towards the goal, for the route and cells it was worked out for.
+    Vector2Int _waypoint;
+    bool _hasWaypoint = false;
+    Vector2Int _waypointFrom, _waypointGoal;
+    uint64_t _waypointSearch = UINT64_MAX;
 
     Goal _goal = Goal::None;
     std::string _taskText = "waiting for the world to load";
@@ -96,9 +115,20 @@ private:
     int _cheapestUpgradeSeen = -1;
     int _coinsAtLastUpgradeLook = -1;
 
-    // A shop only buys from a player walking in.
-    double _idleInShopSince = 0;
-    double _leaveShopUntil = 0;
+    // The minigame being played and what its reward was in the pockets when it began.
+    BotMinigame _play;
+    engine::Ref<Minigame> _minigame;
+    Vector2Int _minigameCell;
+    int _rewardBefore = 0;
+    // A minigame left without a win rests this long before another try (never, for a kind the
+    // bot cannot play).
+    std::map<int, double> _minigameRestUntil;
+
+    // Walking in again: the building it is for, since when nothing went on inside, and until
+    // when the bot stays out.
+    const engine::Component* _walkInAgainOf = nullptr;
+    double _idleInsideSince = 0;
+    double _stayOutUntil = 0;
     double _nextReplan = 0;
     double _nextProgress = 0;
     // Progress: anything a player would notice changing.

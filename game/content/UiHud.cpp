@@ -1,5 +1,8 @@
 #include "game/content/UiHud.h"
 
+#include <cctype>
+#include <string>
+
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -41,6 +44,29 @@ ResourcesUI& EntryTemplate(const SceneValues& hud, engine::Color textColor, floa
     return ui;
 }
 
+// A counter pill of the HUD: the object NAME ("Coins") with its icon KIND+"Icon" showing
+// "Sprites/UI/"+KIND and its text KIND+"Text", each placed by the section of its own name.
+struct HudCounter {
+    engine::SceneObject* icon;
+    engine::Text* text;
+};
+
+HudCounter Counter(engine::SceneObject& canvas, const SceneValues& hud, const std::string& name,
+                   const std::string& kind, engine::Color pill, float fontSize, engine::Color textColor) {
+    auto section = [&hud](const std::string& key) {
+        std::string lower = key;
+        lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+        return hud.Section(lower);
+    };
+    engine::SceneObject& counter = UiRect(canvas, name, section(name));
+    UiImage(counter, "Sprites/UI/Pill", pill);
+    engine::SceneObject& icon = UiRect(counter, kind + "Icon", section(kind + "Icon"));
+    UiImage(icon, "Sprites/UI/" + kind, White);
+    auto& text = UiText(UiRect(counter, kind + "Text", section(kind + "Text")), "0", fontSize, textColor);
+    text.alignment = engine::Text::Alignment::Left;
+    return {&icon, &text};
+}
+
 }  // namespace
 
 UIController& BuildHud(const SceneValues& hud) {
@@ -56,19 +82,8 @@ UIController& BuildHud(const SceneValues& hud) {
     engine::Color textColor = hud.Colour("textColor", White);
     float fontSize = hud.Float("fontSize", 48);
 
-    engine::SceneObject& coins = UiRect(canvasObject, "Coins", hud.Section("coins"));
-    UiImage(coins, "Sprites/UI/Pill", pill);
-    auto& coinIcon = UiRect(coins, "CoinIcon", hud.Section("coinIcon"));
-    UiImage(coinIcon, "Sprites/UI/Coin", White);
-    auto& coinText = UiText(UiRect(coins, "CoinText", hud.Section("coinText")), "0", fontSize, textColor);
-    coinText.alignment = engine::Text::Alignment::Left;
-
-    engine::SceneObject& lands = UiRect(canvasObject, "Lands", hud.Section("lands"));
-    UiImage(lands, "Sprites/UI/Pill", pill);
-    auto& landIcon = UiRect(lands, "LandIcon", hud.Section("landIcon"));
-    UiImage(landIcon, "Sprites/UI/Land", White);
-    auto& landText = UiText(UiRect(lands, "LandText", hud.Section("landText")), "0", fontSize, textColor);
-    landText.alignment = engine::Text::Alignment::Left;
+    const HudCounter coins = Counter(canvasObject, hud, "Coins", "Coin", pill, fontSize, textColor);
+    const HudCounter lands = Counter(canvasObject, hud, "Lands", "Land", pill, fontSize, textColor);
 
     engine::SceneObject& settings = UiRect(canvasObject, "Settings", hud.Section("settings"));
     UiButton(settings, "settings", "Sprites/UI/Gear", White).OnClick.Add(&OpenOptions);
@@ -92,10 +107,10 @@ UIController& BuildHud(const SceneValues& hud) {
     controller.coinObj = IconTemplate("CoinFlyIcon", "Sprites/UI/Coin", iconSize);
     controller.landObj = IconTemplate("LandFlyIcon", "Sprites/UI/Land", iconSize);
     controller.resourceObj = IconTemplate("ResourceFlyIcon", "", iconSize);
-    controller.coinTargetRect = coinIcon.GetComponent<engine::RectTransform>();
-    controller.landTargetRect = landIcon.GetComponent<engine::RectTransform>();
-    controller.tmpCoins = coinText;
-    controller.tmpLands = landText;
+    controller.coinTargetRect = coins.icon->GetComponent<engine::RectTransform>();
+    controller.landTargetRect = lands.icon->GetComponent<engine::RectTransform>();
+    controller.tmpCoins = *coins.text;
+    controller.tmpLands = *lands.text;
     canvasObject.SetActive(true);
     return controller;
 }

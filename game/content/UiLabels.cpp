@@ -60,6 +60,31 @@ void ApplyTiming(Label& label, const SceneValues& values) {
     label.disableEase = UiEase(values, "disableEase", label.disableEase);
 }
 
+// A building's label: root, canvas and panel, following the camera sideways, with its
+// component timed from the section of its own name.
+template <class Label>
+struct BuildingLabel {
+    Label& label;
+    engine::SceneObject& panel;
+    SceneValues values;
+    LabelLook look;
+};
+
+template <class Label>
+BuildingLabel<Label> BuildBuildingLabel(engine::SceneObject& building, const char* name, const char* section) {
+    SceneValues labels = Labels();
+    SceneValues values = labels.Section(section);
+    LabelLook look = LookOf(labels);
+    engine::SceneObject* canvas = nullptr;
+    engine::SceneObject& root = LabelRoot(building, name, labels, values, canvas);
+    engine::SceneObject& panel = UiRect(*canvas, "Panel", values.Section("panel"));
+    UiImage(panel, "Sprites/UI/LabelPanel", look.panel);
+    Follow(root, labels);
+    auto& label = root.AddComponent<Label>();
+    ApplyTiming(label, values);
+    return {label, panel, std::move(values), look};
+}
+
 // The place of item i of count laid out side by side, spacing apart around the centre.
 engine::Vec2 Beside(const SceneValues& rect, size_t i, size_t count, float spacing) {
     engine::Vec2 p = UiVec2(rect, "position", {});
@@ -70,17 +95,7 @@ engine::Vec2 Beside(const SceneValues& rect, size_t i, size_t count, float spaci
 }  // namespace
 
 ShopWorldUI& BuildShopLabel(engine::SceneObject& shop) {
-    SceneValues labels = Labels();
-    SceneValues values = labels.Section("shop");
-    LabelLook look = LookOf(labels);
-    engine::SceneObject* canvas = nullptr;
-    engine::SceneObject& root = LabelRoot(shop, "ShopLabel", labels, values, canvas);
-    engine::SceneObject& panel = UiRect(*canvas, "Panel", values.Section("panel"));
-    UiImage(panel, "Sprites/UI/LabelPanel", look.panel);
-
-    Follow(root, labels);
-    auto& label = root.AddComponent<ShopWorldUI>();
-    ApplyTiming(label, values);
+    auto [label, panel, values, look] = BuildBuildingLabel<ShopWorldUI>(shop, "ShopLabel", "shop");
     SceneValues iconRect = values.Section("goodsIcon");
     SceneValues priceRect = values.Section("goodsPrice");
     float spacing = values.Float("goodsSpacing", 135);
@@ -97,17 +112,7 @@ ShopWorldUI& BuildShopLabel(engine::SceneObject& shop) {
 }
 
 StorageWorldUI& BuildStorageLabel(engine::SceneObject& storage) {
-    SceneValues labels = Labels();
-    SceneValues values = labels.Section("storage");
-    LabelLook look = LookOf(labels);
-    engine::SceneObject* canvas = nullptr;
-    engine::SceneObject& root = LabelRoot(storage, "StorageLabel", labels, values, canvas);
-    engine::SceneObject& panel = UiRect(*canvas, "Panel", values.Section("panel"));
-    UiImage(panel, "Sprites/UI/LabelPanel", look.panel);
-
-    Follow(root, labels);
-    auto& label = root.AddComponent<StorageWorldUI>();
-    ApplyTiming(label, values);
+    auto [label, panel, values, look] = BuildBuildingLabel<StorageWorldUI>(storage, "StorageLabel", "storage");
 
     engine::SceneObject& capacity = UiRect(panel, "Capacity", values.Section("capacity"));
     UiImage(capacity, "Sprites/UI/SliderBack", {0.85f, 0.85f, 0.85f, 1});

@@ -16,6 +16,14 @@ run_popit "$work/out" "$work/err" --headless --bot --seconds "$seconds" --data-d
     fail "the bot did not report its progress every minute: $(head -20 "$work/out")"
 grep -q '^bot: at the end: ' "$work/out" || fail "the bot did not report where it ended"
 
+# It plays the minigames: at least one game paid its reward into the player's pockets (the bot
+# reports what the inventory gained), and it never gave one up.
+grep -Eq '^bot [0-9]+:[0-9]{2} played the minigame at \([0-9-]+,[0-9-]+\): won [1-9][0-9]* ' "$work/out" ||
+    fail "the bot won no minigame: $(grep -i minigame "$work/out" | head -5)"
+if grep -Eq '^bot [0-9]+:[0-9]{2} (left|could not start) the minigame' "$work/out"; then
+    fail "the bot gave up a minigame: $(grep -E '(left|could not start) the minigame' "$work/out" | head -3)"
+fi
+
 python3 - "$work/state.json" "$seconds" <<'PY' || fail "the end state is wrong (bot: $(tail -5 "$work/out"))"
 import json, sys
 state = json.load(open(sys.argv[1]))

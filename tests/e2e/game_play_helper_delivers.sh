@@ -1,23 +1,12 @@
-# On the shipped world: +1000 coins (debug key 4), buy the shop tile, the storage west of it and the
-# path north of the storage, walk back into the (empty) storage, whose upgrade popup opens at once,
-# and hire helper 1. It walks out over the path and the spawn tile to the start panel, pops it and
-# carries the yield home: 16 units of 0PopIt in the storage within 20 seconds, and its level saved.
+# On the shipped world (lib/hire_first_helper.script) helper 1 is hired. It walks out over the
+# path and the spawn tile to the start panel, pops it and carries the yield home: 16 units of
+# 0PopIt in the storage within 20 seconds, and its level saved.
 source "$(dirname "$0")/lib/common.bash"
 data="$work/data"
 
-cat >"$work/script.txt" <<'SCRIPT'
-0 consent accept
-0.5 key Digit4
-1 move 0 -1
-3 move -1 0
-4.3 move 0 1
-5.6 move 0 -1
-6.3 stop
-7 click storage_helper1
-SCRIPT
 
 run_popit "$work/out" "$work/err" --headless --data-dir "$data" --now "$now" --seconds 20 \
-    --script "$work/script.txt" --events "$work/events.jsonl" --state "$work/state.json" ||
+    --script "$lib/hire_first_helper.script" --events "$work/events.jsonl" --state "$work/state.json" ||
     fail "the run failed: $(cat "$work/err")"
 for tile in 101033 101005 101004; do
     has_event "$work/events.jsonl" "e['type'] == 'LandUnlocked' and e['tile'] == $tile"

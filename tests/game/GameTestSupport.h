@@ -1,6 +1,4 @@
 #pragma once
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,23 +13,16 @@
 #include "game/data/DatabaseCenter.h"
 #include "game/tl/EventBroadcaster.h"
 #include "game/tl/ObjectPoolNonMB.h"
+#include "tests/common/TempDir.h"
 
 namespace gametest {
 
 namespace fs = std::filesystem;
 
-// A scratch folder removed with the object.
-struct TempFolder {
-    fs::path path;
-    explicit TempFolder(const std::string& name = "popit-test") {
-        std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
+// A scratch folder removed with the object, with shorthands for the files in it.
+struct TempFolder : TempDir {
+    const fs::path& path = Path();
+    explicit TempFolder(const std::string& name = "popit-test") : TempDir(name) {}
     void Put(const std::string& relative, const std::string& content) const {
         engine::WriteFileAtomically(path / relative, content);
     }

@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+class FidgetSpinner;
+class Minigame;
+class MinigameUIController;
+
+// Plays the minigame the player stands at as a person does: a tap on the HUD's start button, then
+// one finger flicking the spinner round its mount and letting go, watching it spin down before the
+// next flick, until the game pays. Leaves through the overlay's button when the game goes nowhere.
+// Driven once a frame, after the frame: what it writes is the finger of the next one.
+class BotMinigame {
+public:
+    enum class State { Idle, Playing, Won, Left };
+
+    // Whether the bot knows how this game is played.
+    static bool CanPlay(const Minigame& game);
+    // The tap on the start button the HUD shows for this game. False (with Problem() saying why)
+    // when there is no such button to tap or no way to play the game.
+    bool Start(MinigameUIController& ui, Minigame& game, double now);
+    // The next move of the finger; Won or Left once it is over (then Idle again).
+    State Frame(double now, double deltaTime);
+    bool IsPlaying() const { return _phase != Phase::Idle; }
+    const std::string& Problem() const { return _problem; }
+    // "3/14 turns", for the bot's task line.
+    std::string Progress() const;
+
+    // How the finger moves: degrees round the mount per second while flicking, and for how long.
+    static constexpr float FlickSpeed = 1800;
+    static constexpr double FlickSeconds = 0.3;
+    // The game must be under way this soon after the tap, and over this soon after it.
+    static constexpr double StartWithin = 5;
+    static constexpr double FinishWithin = 45;
+
+private:
+    enum class Phase { Idle, WaitForGame, Flick, Watch };
+
+    // Where the finger is at the angle round the mount's place on the screen; false when the
+    // mount or the camera is gone.
+    bool FingerAt(float degrees, engine::Vec2& screen) const;
+    void LiftFinger();
+    State Leave(const std::string& why);
+    State Finish(State result);
+
+    Phase _phase = Phase::Idle;
+    engine::Ref<MinigameUIController> _ui;
+    engine::Ref<FidgetSpinner> _spinner;
+    std::string _problem;
+    double _startedAt = 0;
+    double _fingerChangedAt = 0;  // when the finger last went down or up
+    float _angle = 0;
+    bool _fingerDown = false;
+    int _flicks = 0;
+};
