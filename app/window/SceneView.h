@@ -2,19 +2,24 @@
 #include <string>
 #include <vector>
 
+#include "app/window/EffectBursts.h"
 #include "app/window/Gl.h"
 #include "app/window/Mat4.h"
+#include "app/window/ShapeBatch.h"
 #include "app/window/ViewStyle.h"
+#include "engine/Geometry.h"
 
 namespace engine {
 class Engine;
 class Renderer;
+class Transform;
 }  // namespace engine
 
 // The 3D part of the window: every enabled renderer as a lit shape filling its local bounds (a box,
-// cylinder or cone by the style's mesh looks, placed by its transform) seen from the main camera,
-// over a soft gradient sky and, under a world, the sea. Read-only: it never changes the scene; the
-// style's spins and bobs are motion of the view alone.
+// cylinder, cone, ring or dome by the style's mesh looks, placed by its transform) seen from the
+// main camera, over a soft gradient sky or, under a world, the sea; soft shadows under people and
+// the bursts of the particle effects that play. Read-only: it never changes the scene; the style's
+// spins and bobs are motion of the view alone.
 class SceneView {
 public:
     SceneView() = default;
@@ -30,25 +35,39 @@ public:
     void SetWater(bool water) { _water = water; }
 
 private:
-    struct Instance {
-        Mat4 model;
-        engine::Color color;
-    };
     struct Mesh {
-        GLuint vao = 0, vbo = 0;
-        GLsizei vertices = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indices = 0;
     };
-    static constexpr int ShapeCount = 3;
     void Collect(engine::Engine& engine);
-    void BuildMesh(Mesh& mesh, const std::vector<float>& vertices);
+    void AddRenderer(const engine::Renderer& renderer, float time);
+    void BuildMesh(Mesh& mesh, const std::vector<float>& vertices, const std::vector<GLushort>& indices);
     bool CameraMatrix(int width, int height, Mat4& viewProjection, engine::Color& background) const;
+    void DrawSea(const Mat4& viewProjection, const engine::Transform& camera, engine::Color sky);
+    void DrawInstances(const std::vector<ShapeInstance>& instances, int shape);
 
     ViewStyle _style = ViewStyle::Default();
     bool _water = false;
-    // By shape.
-    std::vector<Instance> _opaque[ShapeCount], _transparent[ShapeCount];
-    Mesh _meshes[ShapeCount];
-    GLuint _boxProgram = 0, _skyProgram = 0;
-    GLuint _instanceVbo = 0, _skyVao = 0;
-    GLint _viewProjLocation = -1, _lightLocation = -1, _rimLocation = -1, _skyTopLocation = -1, _skyBottomLocation = -1;
+    ShapeBatch _batch;
+    EffectBursts _bursts;
+    // This frame's: the boxes' world bounds (what shadows fall on) and the shadows to place.
+    struct Shadow {
+        engine::Vec3 at;  // under the foot
+        float across;
+    };
+    std::vector<engine::Bounds> _ground;
+    std::vector<Shadow> _shadows;
+    Mesh _meshes[ViewStyle::ShapeCount];
+    // The lit shapes' shader, built per variant.
+    struct ShapeProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1, eye = -1, light = -1, hazeColor = -1, hazeAmount = -1, hazeRange = -1;
+    };
+    enum { LitProgram, RimProgram, SoftProgram, ProgramCount };
+    ShapeProgram _shapePrograms[ProgramCount];
+    GLuint _skyProgram = 0, _seaProgram = 0;
+    GLuint _instanceVbo = 0, _emptyVao = 0;
+    GLint _skyTopLocation = -1, _skyBottomLocation = -1;
+    GLint _seaViewProjLocation = -1, _seaCentreLocation = -1, _seaColorLocation = -1, _seaEyeLocation = -1,
+          _seaHazeLocation = -1, _seaHazeRangeLocation = -1;
 };

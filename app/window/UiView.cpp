@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/window/JoystickGuard.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -24,6 +25,11 @@ using Element = UiView::Element;
 ImU32 ToColor(engine::Color c, float alphaScale = 1) {
     auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alphaScale));
+}
+
+engine::Color Scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+engine::Color Lighter(engine::Color c, float amount) {
+    return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount, c.a};
 }
 
 template <class T> const T* Enabled(const engine::SceneObject& o) {
@@ -52,14 +58,25 @@ void FillPie(ImDrawList& draw, ImVec2 centre, float radius, float fraction, ImU3
     }
 }
 
+void FillEllipse(ImDrawList& draw, ImVec2 c, float rx, float ry, float turn, ImU32 color) {
+    constexpr int Segments = 24;
+    const float cs = std::cos(turn), sn = std::sin(turn);
+    for (int i = 0; i < Segments; ++i) {
+        float a = 2 * engine::Pi * static_cast<float>(i) / Segments;
+        float x = std::cos(a) * rx, y = std::sin(a) * ry;
+        draw.PathLineTo({c.x + x * cs - y * sn, c.y + x * sn + y * cs});
+    }
+    draw.PathFillConvex(color);
+}
+
 // Icons the window draws itself, in the middle square of the element.
 void DrawIcon(const Element& e, const ViewStyle::SpriteLook& look, float alpha) {
     ImVec2 c{(e.x0 + e.x1) / 2, (e.y0 + e.y1) / 2};
     float r = std::min(e.x1 - e.x0, e.y1 - e.y0) / 2;
     engine::Color base = look.color;
     base.a *= alpha;
-    engine::Color dark{base.r * 0.7f, base.g * 0.7f, base.b * 0.7f, base.a};
-    ImU32 fill = ToColor(base), edge = ToColor(dark), white = ToColor({1, 1, 1, alpha * 0.9f});
+    ImU32 fill = ToColor(base), edge = ToColor(Scaled(base, 0.7f)), white = ToColor({1, 1, 1, alpha * 0.9f});
+    ImU32 shine = ToColor({1, 1, 1, alpha * 0.75f}), light = ToColor(Lighter(base, 0.35f));
     switch (look.icon) {
         case ViewStyle::Icon::Coin:
             e.draw.AddCircleFilled(c, r, edge, 32);
@@ -86,6 +103,47 @@ void DrawIcon(const Element& e, const ViewStyle::SpriteLook& look, float alpha) 
             float d = r * 0.45f, w = std::max(r * 0.18f, 1.5f);
             e.draw.AddLine({c.x - d, c.y - d}, {c.x + d, c.y + d}, white, w);
             e.draw.AddLine({c.x - d, c.y + d}, {c.x + d, c.y - d}, white, w);
+            break;
+        }
+        case ViewStyle::Icon::Bubble:
+            // A pop-it bubble from above: rim, dome, its other colour when striped, and a shine;
+            // a little inside its square, as the words beside it are placed for a picture's margin.
+            r *= 0.85f;
+            e.draw.AddCircleFilled(c, r * 0.95f, edge, 32);
+            e.draw.AddCircleFilled(c, r * 0.8f, fill, 32);
+            if (look.accent.a > 0) {
+                engine::Color accent = look.accent;
+                accent.a *= alpha;
+                e.draw.PathArcTo(c, r * 0.8f, -engine::Pi / 2, engine::Pi / 2, 16);
+                e.draw.PathFillConvex(ToColor(accent));
+            }
+            e.draw.AddCircleFilled({c.x - r * 0.08f, c.y - r * 0.08f}, r * 0.5f, light, 24);
+            e.draw.AddCircleFilled({c.x - r * 0.3f, c.y - r * 0.32f}, r * 0.15f, shine, 12);
+            break;
+        case ViewStyle::Icon::Bar:
+            e.draw.AddRectFilled({c.x - r * 0.95f, c.y - r * 0.6f}, {c.x + r * 0.95f, c.y + r * 0.6f}, edge, r * 0.35f);
+            e.draw.AddRectFilled({c.x - r * 0.85f, c.y - r * 0.5f}, {c.x + r * 0.85f, c.y + r * 0.45f}, fill, r * 0.3f);
+            e.draw.AddRectFilled({c.x - r * 0.6f, c.y - r * 0.38f}, {c.x + r * 0.6f, c.y - r * 0.12f}, light,
+                                 r * 0.12f);
+            e.draw.AddCircleFilled({c.x + r * 0.55f, c.y - r * 0.62f}, r * 0.16f, shine, 12);
+            e.draw.AddCircleFilled({c.x + r * 0.78f, c.y - r * 0.82f}, r * 0.1f, shine, 12);
+            break;
+        case ViewStyle::Icon::Bean:
+            FillEllipse(e.draw, c, r * 0.62f, r * 0.92f, 0.5f, edge);
+            FillEllipse(e.draw, c, r * 0.52f, r * 0.8f, 0.5f, fill);
+            FillEllipse(e.draw, {c.x - r * 0.12f, c.y - r * 0.2f}, r * 0.12f, r * 0.3f, 0.5f, shine);
+            break;
+        case ViewStyle::Icon::Spinner: {
+            ImVec2 lobes[3];
+            for (int i = 0; i < 3; ++i) {
+                float a = -engine::Pi / 2 + 2 * engine::Pi * static_cast<float>(i) / 3;
+                lobes[i] = {c.x + std::cos(a) * r * 0.58f, c.y + std::sin(a) * r * 0.58f};
+            }
+            e.draw.AddTriangleFilled(lobes[0], lobes[1], lobes[2], edge);
+            for (const ImVec2& p : lobes) e.draw.AddCircleFilled(p, r * 0.4f, edge, 24);
+            for (const ImVec2& p : lobes) e.draw.AddCircleFilled(p, r * 0.3f, fill, 24);
+            e.draw.AddCircleFilled(c, r * 0.3f, light, 24);
+            e.draw.AddCircleFilled(c, r * 0.14f, white, 16);
             break;
         }
         case ViewStyle::Icon::Plain: break;
@@ -182,12 +240,18 @@ void DrawJoystick(const Element& e) {
     e.draw.AddCircleFilled(knob, radius * 0.38f, IM_COL32(255, 255, 255, 220), 32);
 }
 
+float Luminance(engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
 void DrawText(const Element& e) {
     const engine::Text* text = Enabled<engine::Text>(e.object);
     if (!text || text->text.empty()) return;
     float size = std::max(text->fontSize * e.scale * e.ownScale, 1.0f);
     ImFont* font = FontFor(e.fonts, size);
     ImU32 color = ToColor(text->color);
+    // Light text gets a soft drop shadow: white numbers stay readable over coins and sand.
+    const bool shadowed = e.style.textShadow > 0 && Luminance(text->color) > 0.6f;
+    const float drop = std::max(1.0f, size * 0.06f);
+    ImU32 shadow = ToColor({0.05f, 0.08f, 0.15f, text->color.a * e.style.textShadow});
     std::vector<std::string> lines;
     size_t start = 0;
     while (true) {
@@ -203,9 +267,18 @@ void DrawText(const Element& e) {
         float x = e.x0;
         if (text->alignment == engine::Text::Alignment::Center) x = (e.x0 + e.x1 - extent.x) / 2;
         else if (text->alignment == engine::Text::Alignment::Right) x = e.x1 - extent.x;
-        e.draw.AddText(font, size, {x, y + (lineHeight - size) / 2}, color, line.c_str());
+        ImVec2 at{x, y + (lineHeight - size) / 2};
+        if (shadowed) e.draw.AddText(font, size, {at.x + drop * 0.5f, at.y + drop}, shadow, line.c_str());
+        e.draw.AddText(font, size, at, color, line.c_str());
         y += lineHeight;
     }
+}
+
+// What the element's texts say, all of them: a counter's number.
+void TextsOf(const engine::SceneObject& object, std::string& out) {
+    if (!object.ActiveInHierarchy()) return;
+    if (const engine::Text* text = Enabled<engine::Text>(object)) out += text->text + '\n';
+    for (const engine::Transform* child : object.GetTransform().Children()) TextsOf(child->Owner(), out);
 }
 
 }  // namespace
@@ -220,34 +293,82 @@ UiView::UiView(Fonts fonts, ViewStyle style) : _fonts(std::move(fonts)), _style(
     AddDrawer(DrawText);
 }
 
-void UiView::Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize) {
+void UiView::Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize, double time) {
+    _motion.BeginFrame(time);
     float scale = pixelSize.x > 0 ? windowSize.x / pixelSize.x : 1;
     ImDrawList& draw = *ImGui::GetBackgroundDrawList();
-    for (engine::Canvas* canvas : engine::UI::CanvasesInDrawOrder()) {
+    _canvases = engine::UI::CanvasesInDrawOrder();
+    for (engine::Canvas* canvas : _canvases) {
         if (!canvas->IsActiveAndEnabled()) continue;
-        DrawTree(canvas->Owner(), pixelSize.y, scale, draw);
+        DrawTree(canvas->Owner(), pixelSize.y, scale, {}, draw);
     }
 }
 
-void UiView::DrawTree(const engine::SceneObject& object, float pixelHeight, float scale, ImDrawList& draw) {
+void UiView::DrawTrail(const Element& e) {
+    const ViewStyle::TrailLook look = _style.Trail(e.object.name);
+    if (!(look.seconds > 0)) return;
+    const engine::Image* image = Enabled<engine::Image>(e.object);
+    if (!image) return;
+    const ViewStyle::SpriteLook sprite = _style.Sprite(image->spriteId);
+    const engine::Color color = sprite.icon != ViewStyle::Icon::Plain ? sprite.color : image->color;
+    const float size = std::min(e.x1 - e.x0, e.y1 - e.y0);
+    const auto& points = _motion.Trail(e.object.Id(), (e.x0 + e.x1) / 2, (e.y0 + e.y1) / 2, look.seconds, size * 4);
+    if (points.size() < 2) return;
+    // One tapering strip, thinner, lighter and fainter the older it is.
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const int n = static_cast<int>(points.size());
+    e.draw.PrimReserve((n - 1) * 6, n * 2);
+    const auto base = static_cast<ImDrawIdx>(e.draw._VtxCurrentIdx);
+    for (int i = 0; i < n; ++i) {
+        const auto& a = points[static_cast<size_t>(std::max(i - 1, 0))];
+        const auto& b = points[static_cast<size_t>(std::min(i + 1, n - 1))];
+        float dx = b.x - a.x, dy = b.y - a.y;
+        const float length = std::max(std::hypot(dx, dy), 1e-4f);
+        dx /= length;
+        dy /= length;
+        const float f = std::clamp(1 - points[static_cast<size_t>(i)].age / look.seconds, 0.0f, 1.0f);
+        const float half = std::max(size * look.width * f, 1.0f) * 0.5f;
+        engine::Color c = Lighter(color, 0.35f * (1 - f));
+        c.a = 0.55f * f * image->color.a;
+        const ImU32 col = ToColor(c);
+        const auto& p = points[static_cast<size_t>(i)];
+        e.draw.PrimWriteVtx({p.x - dy * half, p.y + dx * half}, uv, col);
+        e.draw.PrimWriteVtx({p.x + dy * half, p.y - dx * half}, uv, col);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const auto k = static_cast<ImDrawIdx>(base + i * 2);
+        for (ImDrawIdx idx : {k, static_cast<ImDrawIdx>(k + 1), static_cast<ImDrawIdx>(k + 3), k,
+                              static_cast<ImDrawIdx>(k + 3), static_cast<ImDrawIdx>(k + 2)})
+            e.draw.PrimWriteIdx(idx);
+    }
+}
+
+void UiView::DrawTree(const engine::SceneObject& object, float pixelHeight, float scale, Zoom zoom, ImDrawList& draw) {
     if (!object.ActiveInHierarchy()) return;
     if (const auto* canvas = object.GetComponent<engine::Canvas>(); canvas && !canvas->Enabled()) return;
+    // Under a popup the stick is put away (and takes no press: the window's input asks the same).
+    const auto* joystick = Enabled<engine::Joystick>(object);
+    if (joystick && !JoystickGuard::Shown(*joystick, _canvases)) return;
     if (const auto* rt = object.GetComponent<engine::RectTransform>()) {
         engine::Rect r = rt->ScreenRect();
         if (r.size.x > 0 && r.size.y > 0) {
             // Engine rects grow up from the bottom; ImGui's from the top.
-            Element e{object,
-                      r.min.x * scale,
-                      (pixelHeight - r.min.y - r.size.y) * scale,
-                      (r.min.x + r.size.x) * scale,
-                      (pixelHeight - r.min.y) * scale,
-                      scale,
-                      std::fabs(rt->ScreenScale().y),
-                      draw,
-                      _fonts,
-                      _style};
+            float x0 = r.min.x * scale, y0 = (pixelHeight - r.min.y - r.size.y) * scale;
+            float x1 = (r.min.x + r.size.x) * scale, y1 = (pixelHeight - r.min.y) * scale;
+            if (const engine::Image* image = Enabled<engine::Image>(object)) {
+                if (float amount = _style.Sprite(image->spriteId).pulse; amount > 0) {
+                    std::string texts;
+                    TextsOf(object, texts);
+                    float k = _motion.Pulse(object.Id(), texts, amount, _style.pulseSeconds);
+                    if (k != 1) zoom = zoom.Around(zoom.X((x0 + x1) / 2), zoom.Y((y0 + y1) / 2), k);
+                }
+            }
+            const float ownScale = std::fabs(rt->ScreenScale().y) * zoom.k;
+            Element e{object, zoom.X(x0), zoom.Y(y0), zoom.X(x1), zoom.Y(y1), scale, ownScale, draw, _fonts, _style};
+            DrawTrail(e);
             for (const Drawer& d : _drawers) d(e);
         }
     }
-    for (const engine::Transform* child : object.GetTransform().Children()) DrawTree(child->Owner(), pixelHeight, scale, draw);
+    for (const engine::Transform* child : object.GetTransform().Children())
+        DrawTree(child->Owner(), pixelHeight, scale, zoom, draw);
 }

@@ -3,21 +3,25 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Math.h"
+#include "app/window/UiMotion.h"
 #include "app/window/ViewStyle.h"
+#include "engine/Math.h"
 #include "engine/RectTransform.h"
 
 struct ImDrawList;
 struct ImFont;
 
 namespace engine {
+class Canvas;
 class Engine;
 class SceneObject;
 }  // namespace engine
 
 // The UI model drawn over the scene with Dear ImGui's draw lists: every active element of every
-// canvas, bottom canvas first, parents before children, at its screen rect. Read-only: pointer
-// input reaches the UI through the engine's own handling, so clicks act the same as headless.
+// canvas, bottom canvas first, parents before children, at its screen rect. HUD counters swell
+// when their number changes, flying icons leave a trail, and the joystick steps aside under
+// popups (JoystickGuard). Read-only: pointer input reaches the UI through the engine's own
+// handling, so clicks act the same as headless.
 class UiView {
 public:
     struct Fonts {
@@ -31,7 +35,7 @@ public:
         const engine::SceneObject& object;
         float x0, y0, x1, y1;
         float scale;
-        // The element's own scale on screen (a world label's distance, a scaled panel).
+        // The element's own scale on screen (a world label's distance, a scaled panel, a pulse).
         float ownScale;
         ImDrawList& draw;
         const Fonts& fonts;
@@ -52,13 +56,27 @@ public:
 
     // Drawers run in the order they were added, for every element.
     void AddDrawer(Drawer drawer) { _drawers.push_back(std::move(drawer)); }
-    // pixelSize: the engine's screen; windowSize: ImGui's display size.
-    void Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize);
+    // pixelSize: the engine's screen; windowSize: ImGui's display size; time: the view's clock in
+    // seconds, for pulses and trails.
+    void Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize, double time);
 
 private:
-    void DrawTree(const engine::SceneObject& object, float pixelHeight, float scale, ImDrawList& draw);
+    // Scales what is drawn about a point: a pulsing element and everything in it.
+    struct Zoom {
+        float k = 1;
+        float ox = 0, oy = 0;
+        float X(float x) const { return x * k + ox; }
+        float Y(float y) const { return y * k + oy; }
+        Zoom Around(float cx, float cy, float by) const {
+            return {k * by, ox * by + cx * (1 - by), oy * by + cy * (1 - by)};
+        }
+    };
+    void DrawTree(const engine::SceneObject& object, float pixelHeight, float scale, Zoom zoom, ImDrawList& draw);
+    void DrawTrail(const Element& e);
 
     Fonts _fonts;
     ViewStyle _style;
     std::vector<Drawer> _drawers;
+    UiMotion _motion;
+    std::vector<engine::Canvas*> _canvases;  // this frame's, bottom first
 };

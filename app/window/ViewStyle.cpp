@@ -5,7 +5,7 @@
 
 namespace {
 // Clear, friendly colours that read well under the view's lighting.
-constexpr std::array<engine::Color, 8> Palette = {{
+constexpr std::array<engine::Color, ViewStyle::PaletteSize> Palette = {{
     {0.96f, 0.55f, 0.45f, 1},  // coral
     {0.42f, 0.74f, 0.96f, 1},  // sky
     {0.55f, 0.85f, 0.52f, 1},  // leaf
@@ -15,26 +15,92 @@ constexpr std::array<engine::Color, 8> Palette = {{
     {0.98f, 0.62f, 0.80f, 1},  // pink
     {0.80f, 0.69f, 0.55f, 1},  // sand
 }};
+
+constexpr engine::Color Hex(unsigned rgb) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255, static_cast<float>((rgb >> 8) & 0xff) / 255,
+            static_cast<float>(rgb & 0xff) / 255, 1};
+}
+
+// The bubble colours of the pop-it kinds and groups, as the world's panels show them.
+struct Bubble {
+    const char* word;
+    unsigned colour;
+    unsigned accent;  // 0: one colour
+};
+constexpr Bubble Bubbles[] = {
+    {"Resources/0PopIt", 0xFFD23F, 0}, {"Resources/1PopIt", 0xFF8C42, 0}, {"Resources/2PopIt", 0xFF5DA2, 0},
+    {"Resources/3PopIt", 0x9B5DE5, 0}, {"Resources/4PopIt", 0x00BBF9, 0}, {"Resources/5PopIt", 0x7BD84B, 0},
+    {"Groups/10201", 0xFFD23F, 0},     {"Groups/10301", 0xFF8C42, 0},     {"Groups/10401", 0xFFE27A, 0xFFAE75},
+    {"Groups/10501", 0xFF5DA2, 0},     {"Groups/10601", 0x9B5DE5, 0},     {"Groups/10701", 0xFF8DBE, 0xB98AEC},
+    {"Groups/10801", 0x00BBF9, 0},     {"Groups/10901", 0x7BD84B, 0},     {"Groups/11001", 0x5CD3FB, 0xA3E47F},
+};
 }  // namespace
+
+engine::Color ViewStyle::PaletteColor(size_t index) { return Palette[index % Palette.size()]; }
 
 ViewStyle ViewStyle::Default() {
     using S = Shape;
     ViewStyle style;
     // The slot's arrow turns and floats over the land on sale.
     style.SetMeshLook("SlotArrow", {S::Cone, 120, 0.15f});
-    // Bubbles, pop tools, trees and characters read as round things.
-    for (const char* word : {"Bubble", "PopIt", "Popper", "Tree", "Bush", "Player", "Helper", "Character", "Coin"})
+    // People stand on a soft shadow of their own.
+    for (const char* word : {"Player", "Helper", "Character"}) style.AddMeshWord(word, {S::Cylinder, 0, 0, 1.5f});
+    // A pop-it bubble is a dome in a rim; pressed, it sinks as far as the press goes; popped, it
+    // stays a low, darker dimple. (The panel hides the lower part of each bubble.)
+    style.SetMeshLook("Bubble", {S::Dome});
+    style.SetMeshLook("BubblePressed", {.shape = S::Dome, .press = 0.5f});
+    style.SetMeshLook("BubblePopped", {.shape = S::Dome, .height = 0.56f, .shade = 0.72f});
+    style.SetMeshLook("BubbleRim", {.shape = S::Ring, .shade = 0.84f});
+    // The panel a shade darker than its bubbles, so they stand out of it.
+    style.SetMeshLook("PopItFrame", {.shape = S::Box, .shade = 0.86f});
+    // Trees, toys and coins read as round things.
+    for (const char* word : {"Bubble", "Popper", "Tree", "Bush", "Coin", "Palm", "Pine", "Snowman", "Spinner"})
         style.AddMeshWord(word, {S::Cylinder, 0, 0});
     style.AddMeshWord("Arrow", {S::Cone, 120, 0.15f});
     style.SetMaterialColor("Gold", {1.0f, 0.80f, 0.20f, 1});
     style.SetMaterialColor("Golden", {1.0f, 0.80f, 0.20f, 1});
+    style.SetMaterialColor("PopItGold", {1.0f, 0.82f, 0.22f, 1});
     style.SetMaterialColor("Water", style.water);
+
+    // A bubble bursts: a flash, a ring and a few bits of plastic.
+    style.SetEffectLook("PopFX", {.pieces = 8,
+                                  .pieceSize = 0.16f,
+                                  .speed = 2.0f,
+                                  .lift = 3.2f,
+                                  .gravity = 12,
+                                  .ringRadius = 0.8f,
+                                  .flashSize = 1.2f,
+                                  .flashSeconds = 0.18f});
+    // Land bought: a wide ring and a shower of bits.
+    style.SetEffectLook("Confetti", {.pieces = 24,
+                                     .pieceSize = 0.18f,
+                                     .speed = 3.0f,
+                                     .lift = 6.0f,
+                                     .gravity = 10,
+                                     .ringRadius = 2.6f,
+                                     .flashSize = 2.4f,
+                                     .flashSeconds = 0.2f,
+                                     .confetti = true});
+
     style.AddSpriteWord("Coin", {Icon::Coin, {1.0f, 0.78f, 0.18f, 1}});
     style.AddSpriteWord("Land", {Icon::Land, {0.45f, 0.78f, 0.40f, 1}});
     style.AddSpriteWord("Gear", {Icon::Gear, {0.55f, 0.60f, 0.68f, 1}});
     style.AddSpriteWord("Close", {Icon::Close, {0.93f, 0.36f, 0.36f, 1}});
+    for (const Bubble& b : Bubbles) {
+        SpriteLook look{Icon::Bubble, Hex(b.colour)};
+        if (b.accent) look.accent = Hex(b.accent);
+        style.AddSpriteWord(b.word, look);
+    }
+    style.AddSpriteWord("Soap", {Icon::Bar, Hex(0xF5B7B1)});
+    style.AddSpriteWord("Bean", {Icon::Bean, Hex(0x82E0AA)});
+    style.AddSpriteWord("Spinner", {Icon::Spinner, Hex(0xF1C40F)});
+    // HUD counters swell for a moment when their number changes.
+    style.AddSpriteWord("UI/Pill", {Icon::Plain, {1, 1, 1, 1}, 1, {1, 1, 1, 0}, 0.16f});
     // A popup's dimmer keeps the world in sight behind it.
     style.AddSpriteWord("UI/Dim", {Icon::Plain, {1, 1, 1, 1}, 0.45f});
+
+    // The HUD's gain icons on their way to their counter.
+    style.AddTrailWord("FlyIcon", {0.22f, 0.55f});
     return style;
 }
 
@@ -47,14 +113,40 @@ engine::Color ViewStyle::RendererColor(const std::string& materialId, engine::Co
 }
 
 ViewStyle::MeshLook ViewStyle::Look(const std::string& meshId) const {
-    if (auto it = _meshes.find(meshId); it != _meshes.end()) return it->second;
-    for (const auto& [word, look] : _meshWords)
-        if (meshId.find(word) != std::string::npos) return look;
-    return {};
+    if (auto cached = _lookCache.find(meshId); cached != _lookCache.end()) return cached->second;
+    MeshLook found;
+    if (auto it = _meshes.find(meshId); it != _meshes.end()) {
+        found = it->second;
+    } else {
+        for (const auto& [word, look] : _meshWords)
+            if (meshId.find(word) != std::string::npos) {
+                found = look;
+                break;
+            }
+    }
+    _lookCache.emplace(meshId, found);
+    return found;
+}
+
+const ViewStyle::EffectLook* ViewStyle::Effect(const std::string& effectId) const {
+    auto it = _effects.find(effectId);
+    return it == _effects.end() ? nullptr : &it->second;
 }
 
 ViewStyle::SpriteLook ViewStyle::Sprite(const std::string& spriteId) const {
+    if (auto cached = _spriteCache.find(spriteId); cached != _spriteCache.end()) return cached->second;
+    SpriteLook found;
     for (const auto& [word, look] : _spriteWords)
-        if (spriteId.find(word) != std::string::npos) return look;
+        if (spriteId.find(word) != std::string::npos) {
+            found = look;
+            break;
+        }
+    _spriteCache.emplace(spriteId, found);
+    return found;
+}
+
+ViewStyle::TrailLook ViewStyle::Trail(const std::string& objectName) const {
+    for (const auto& [word, look] : _trailWords)
+        if (objectName.find(word) != std::string::npos) return look;
     return {};
 }

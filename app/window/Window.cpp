@@ -355,7 +355,7 @@ void Window::Draw(bool paused) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y});
+    _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y}, _engine.GetClock().UnscaledTime());
     PrivacyModal::Draw(_overlayFont);
     if (paused) DrawPausedOverlay();
     ImGui::Render();

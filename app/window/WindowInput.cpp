@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/window/JoystickGuard.h"
 #include "engine/Input.h"
 #include "engine/Joystick.h"
 
@@ -115,10 +116,20 @@ void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Ve
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             auto button = ButtonOf(e.button.button);
             if (!button) break;
-            engine::Input::SetPointer(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                                               windowSize, pixelSize));
-            engine::Input::SetMouseButton(*button, e.type == SDL_MOUSEBUTTONDOWN);
+            engine::Vec2 p =
+                ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), windowSize, pixelSize);
+            engine::Input::SetPointer(p);
             _personPressed = true;
+            // The left button is touch 0: a press the joystick must not take is kept from the UI,
+            // and so is its release.
+            if (*button == 0) {
+                if (e.type == SDL_MOUSEBUTTONDOWN) _mouseHeldBack = !JoystickGuard::AcceptsPress(p);
+                if (_mouseHeldBack) {
+                    if (e.type == SDL_MOUSEBUTTONUP) _mouseHeldBack = false;
+                    break;
+                }
+            }
+            engine::Input::SetMouseButton(*button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_FINGERDOWN:
@@ -128,6 +139,8 @@ void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Ve
             engine::Vec2 p{e.tfinger.x * pixelSize.x, pixelSize.y - e.tfinger.y * pixelSize.y};
             if (e.type != SDL_FINGERMOTION) _personPressed = true;
             if (e.type == SDL_FINGERDOWN) {
+                // A finger the joystick must not take is not followed at all.
+                if (!JoystickGuard::AcceptsPress(p)) break;
                 int id = 0;
                 while (true) {
                     bool taken = false;
@@ -173,6 +186,7 @@ void WindowInput::ReleaseAll() {
     for (Key key : _held) engine::Input::SetKey(key, false);
     _held.clear();
     for (int b = 0; b < engine::MouseButtonCount; ++b) engine::Input::SetMouseButton(b, false);
+    _mouseHeldBack = false;
     for (auto& [sdlId, id] : _fingers) engine::Input::EndTouch(id);
     _fingers.clear();
     _stick = {};

@@ -9,7 +9,8 @@
 
 // Turns the window's keyboard, mouse, touch screen and game controllers into the engine's input:
 // keys, the pointer and its buttons (which also read as touch 0), fingers, and the joystick
-// direction from WASD, the arrow keys or a controller's left stick.
+// direction from WASD, the arrow keys or a controller's left stick. A press the on-screen joystick
+// must not take (JoystickGuard) is kept from the UI, with its release.
 class WindowInput {
 public:
     WindowInput();
@@ -37,6 +38,7 @@ private:
     engine::Vec2 _stick;
     std::map<SDL_FingerID, int> _fingers;  // SDL's finger ids to small engine ids
     bool _steering = false;
+    bool _mouseHeldBack = false;  // the left button went down where the joystick must not take it
     bool _personPressed = false;
     bool _escapePressed = false;
 };
