@@ -9,12 +9,12 @@ class BoxCollider : public Collider {
 public:
     ENGINE_COMPONENT(BoxCollider)
     BoxCollider() : Collider(ColliderShape::Kind::Box) {}
-    explicit BoxCollider(Vec3 size_, Vec3 center_ = {}) : Collider(ColliderShape::Kind::Box), size(size_) { center = center_; }
+    explicit BoxCollider(Vec3 size_, Vec3 center_ = {}) : Collider(ColliderShape::Kind::Box), size(*this, size_) {
+        center = center_;
+    }
+    BoxCollider(const BoxCollider& other) : Collider(other), size(*this, other.size) {}
 
-    Vec3 size{1, 1, 1};
-
-protected:
-    Vec3 Dimensions() const override { return size; }
+    Watched<Vec3> size{*this, Vec3{1, 1, 1}};
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/Geometry.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/StableFlags.h"
 
 namespace engine {
 
@@ -21,6 +24,8 @@ class SceneObject;
 //  3. the main camera takes the live camera's pose, blended over BlendSeconds() after a change;
 //  4. every enabled renderer's IsVisible() is set from its world bounds against the main
 //     camera's frustum. Only the main camera counts: other cameras draw UI, never the world.
+//     A renderer is tested again only when its bounds changed or the view moved far enough to
+//     change its answer.
 // LiveChanged is raised last, so its handlers see the frame's final poses and flags.
 // Also keeps the UI pointer presses of the engine (see UI::ProcessPointer).
 class Cameras {
@@ -72,6 +77,8 @@ public:
     std::vector<Press>& Presses() { return _presses; }
 
 private:
+    void UpdateVisibility(const Camera* main);
+
     std::vector<Camera*> _cameras;
     std::vector<VirtualCamera*> _virtualCameras;
     std::vector<Renderer*> _renderers;
@@ -83,6 +90,13 @@ private:
     Vec3 _blendFromPosition;
     Quat _blendFromRotation;
     std::vector<Press> _presses;
+    // Per renderer, at its index: the travel up to which its visibility holds, and whether its
+    // pose or local bounds changed (the renderer points at its flag, see Component::WatchPose).
+    std::vector<double> _steadyUntil;
+    StableFlags _changed;
+    std::array<Plane, 6> _view;  // the main camera's planes at the last visibility pass
+    bool _viewKnown = false;
+    double _travel = 0;  // how far the planes moved along unchanged normals
 };
 
 }  // namespace engine

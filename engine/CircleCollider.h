@@ -10,15 +10,14 @@ class CircleCollider : public Collider {
 public:
     ENGINE_COMPONENT(CircleCollider)
     CircleCollider() : Collider(ColliderShape::Kind::Circle) {}
-    explicit CircleCollider(float radius_, Vec3 center_ = {}) : Collider(ColliderShape::Kind::Circle), radius(radius_) {
+    explicit CircleCollider(float radius_, Vec3 center_ = {})
+        : Collider(ColliderShape::Kind::Circle), radius(*this, radius_) {
         center = center_;
     }
+    CircleCollider(const CircleCollider& other) : Collider(other), radius(*this, other.radius), height(*this, other.height) {}
 
-    float radius = 0.5f;
-    float height = 0;  // total height of a capsule; at most the diameter means a sphere
-
-protected:
-    Vec3 Dimensions() const override { return {radius, height, 0}; }
+    Watched<float> radius{*this, 0.5f};
+    Watched<float> height{*this, 0.0f};  // total height of a capsule; at most the diameter means a sphere
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/BoxCollider.h"
+#include "engine/CircleCollider.h"
 #include "engine/Physics.h"
 #include "engine/Rigidbody.h"
 #include "engine/SceneObject.h"
@@ -16,20 +18,20 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return nullptr;
 }
 
+Vec3 Collider::Dimensions() const {
+    if (_kind == ColliderShape::Kind::Box) return static_cast<const BoxCollider*>(this)->size;
+    const auto* circle = static_cast<const CircleCollider*>(this);
+    return {circle->radius.Get(), circle->height.Get(), 0};
+}
+
 ColliderShape Collider::ComputeWorldShape() const {
     const Transform& t = GetTransform();
     Vec3 world, scale;
     Quat rotation;
-    if (!t.Parent()) {  // most colliders: no hierarchy to walk
-        scale = t.LocalScale();
-        rotation = t.LocalRotation();
-        world = t.LocalPosition();
-        if (center != Vec3{}) world += rotation * Vec3::Scale(scale, center);
-    } else {
-        scale = t.LossyScale();
-        rotation = t.Rotation();
-        world = t.TransformPoint(center);
-    }
+    t.GetWorldPose(world, rotation, scale);
+    // The offset point as TransformPoint(center) makes it; a root without an offset is its position.
+    const Vec3 offset = center;
+    if (t.Parent() || offset != Vec3{}) world = world + rotation * Vec3::Scale(scale, offset);
     Vec3 dims = Dimensions();
     if (_kind == ColliderShape::Kind::Box) return ColliderShape::Box(world, rotation, Vec3::Scale(dims, scale) * 0.5f);
     float planarScale = std::max(std::fabs(scale.x), std::fabs(scale.z));

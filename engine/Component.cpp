@@ -15,9 +15,29 @@ bool Component::IsActiveAndEnabled() const { return _enabled && _owner && _owner
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    RefreshRunning();
     if (!_live || !_woken || !_owner->ActiveInHierarchy() || _owner->GetScene().IsLoading()) return;
     if (enabled) Enable();
     else Disable();
+}
+
+void Component::RefreshRunning() {
+    bool running = _live && CanRun();
+    if (running == _running) return;
+    _running = running;
+    Engine::Current().SetRunning(*this, running);
+}
+
+void Component::WatchPose(bool* flag) {
+    if (flag) *flag = true;
+    if (flag == _poseFlag) return;
+    if (_poseFlag) _owner->Watch(_poseFlag, false);
+    if (flag) _owner->Watch(flag, true);
+    _poseFlag = flag;
+}
+
+void detail::NoticeFieldChange(Component& owner) {
+    if (owner._poseFlag) *owner._poseFlag = true;
 }
 
 void Component::Wake() {

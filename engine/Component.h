@@ -11,6 +11,11 @@ class SceneObject;
 class Transform;
 class Collider;
 struct Collision;
+class Component;
+
+namespace detail {
+void NoticeFieldChange(Component& owner);  // see Watched
+}  // namespace detail
 
 // Behaviour attached to a scene object. Lifecycle callbacks run on the main thread in the frame
 // order of Engine::Step. OnWake runs once, when the component is added to an object that is
@@ -47,6 +52,7 @@ protected:
     friend class SceneObject;
     friend class Engine;
     friend class Scenes;
+    friend void detail::NoticeFieldChange(Component& owner);
 
     virtual void OnWake() {}
     virtual void OnEnable() {}
@@ -77,12 +83,19 @@ public:
     bool InvokeMessage(std::string_view method, std::string_view arg) { return OnMessage(method, arg); }
     bool CanRun() const { return _started && !_destroyPending && IsActiveAndEnabled(); }
     bool IsLive() const { return _live; }
+    // Until called with null, a write of the transform or of an ancestor's sets *flag (see
+    // Transform::RenewNotices); starting to watch sets it too.
+    void WatchPose(bool* flag);
 
 private:
     void Wake();
     void Enable();
     void Disable();
+    // Keeps the engine's update lists in step with CanRun(); called wherever one of its inputs changes.
+    void RefreshRunning();
 
+    // First: the update loops read it right after the virtual table pointer.
+    unsigned _unusedPhases = 0;
     SceneObject* _owner = nullptr;
     bool _enabled = true;
     bool _woken = false;
@@ -91,9 +104,10 @@ private:
     bool _startQueued = false;
     bool _destroyPending = false;
     bool _live = false;  // in a running scene (not a template)
-    size_t _slot = static_cast<size_t>(-1);  // index in the engine's update list
-    size_t _phaseSlots[3] = {static_cast<size_t>(-1), static_cast<size_t>(-1), static_cast<size_t>(-1)};
-    unsigned _unusedPhases = 0;
+    bool _running = false;  // CanRun() as the engine's update lists know it
+    size_t _slot = static_cast<size_t>(-1);  // index in the engine's list of components
+    uint64_t _order = 0;  // creation order: the place in the update lists
+    bool* _poseFlag = nullptr;  // see WatchPose
 };
 
 }  // namespace engine

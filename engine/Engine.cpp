@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -27,21 +28,12 @@
 
 namespace engine {
 
-namespace {
-Engine* current = nullptr;
-
-}  // namespace
-
-Engine& Engine::Current() {
-    if (!current) throw std::logic_error("no engine is running");
-    return *current;
-}
-bool Engine::HasCurrent() { return current != nullptr; }
+Engine& Engine::NoEngine() { throw std::logic_error("no engine is running"); }
 
 Engine::Engine(EngineConfig config)
     : _config(std::move(config)), _clock(_config.frameMicros, _config.fixedMicros) {
-    _previous = current;
-    current = this;
+    _previous = _current;
+    _current = this;
     MainThread::BindToCurrentThread();
     _layers = std::make_unique<Layers>();
     _random = std::make_unique<Random>(_config.seed);
@@ -76,7 +68,7 @@ Engine::~Engine() {
     _physics.reset();
     _input.reset();
     _scheduler.reset();
-    current = _previous;
+    _current = _previous;
 }
 
 void Engine::SetBackend(std::unique_ptr<IBackend> backend) { _backend = std::move(backend); }
@@ -84,11 +76,8 @@ void Engine::SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std:
 
 void Engine::RegisterComponent(Component& c) {
     c._slot = _components.size();
+    c._order = _nextOrder++;
     _components.push_back(&c);
-    for (int p = 0; p < 3; ++p) {
-        c._phaseSlots[p] = _phaseLists[p].size();
-        _phaseLists[p].push_back(&c);
-    }
 }
 
 void Engine::UnregisterComponent(Component& c) {
@@ -97,10 +86,9 @@ void Engine::UnregisterComponent(Component& c) {
         _hasHoles = true;
     }
     c._slot = static_cast<size_t>(-1);
-    for (int p = 0; p < 3; ++p) {
-        auto& list = _phaseLists[p];
-        if (c._phaseSlots[p] < list.size() && list[c._phaseSlots[p]] == &c) list[c._phaseSlots[p]] = nullptr;
-        c._phaseSlots[p] = static_cast<size_t>(-1);
+    if (c._running) {
+        c._running = false;
+        SetRunning(c, false);
     }
     for (auto& p : _pendingStart)
         if (p == &c) p = nullptr;
@@ -108,23 +96,53 @@ void Engine::UnregisterComponent(Component& c) {
 
 void Engine::QueueStart(Component& c) { _pendingStart.push_back(&c); }
 
-template <class F>
-void Engine::ForEachRunning(Phase phase, F&& f) {
-    // Components added while iterating run from the next pass on. A component whose base callback
-    // ran (it does not implement the phase) leaves the list.
-    auto& list = _phaseLists[phase];
-    const unsigned bit = 1u << phase;
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (!c) continue;
-        if (c->_unusedPhases & bit) {
-            list[i] = nullptr;
-            c->_phaseSlots[phase] = static_cast<size_t>(-1);
-            _hasHoles = true;
+void Engine::SetRunning(Component& c, bool running) {
+    for (int p = 0; p < 3; ++p) {
+        auto& list = _phaseLists[p];
+        auto at = std::lower_bound(list.begin(), list.end(), c._order,
+                                   [](const Runner& r, uint64_t order) { return r.order < order; });
+        bool placed = at != list.end() && at->order == c._order;
+        if (!running) {
+            if (placed && at->component == &c) {
+                at->component = nullptr;
+                _hasHoles = true;
+            }
             continue;
         }
-        if (c->CanRun()) f(*c);
+        if (c._unusedPhases & (1u << p)) continue;
+        if (placed) {
+            at->component = &c;  // back in its place
+            continue;
+        }
+        size_t index = static_cast<size_t>(at - list.begin());
+        list.insert(at, Runner{c._order, &c});
+        // Joining before the running place: that place moved one on, and this pass has passed it.
+        if (_phaseRunning[p] && index <= _phaseCursor[p]) ++_phaseCursor[p];
     }
+}
+
+template <class F>
+void Engine::ForEachRunning(Phase phase, F&& f) {
+    // A component that starts running during the pass runs in it when its place comes after the
+    // one being run. A component whose base callback ran (it does not implement the phase)
+    // leaves the list right after.
+    auto& list = _phaseLists[phase];
+    const unsigned bit = 1u << phase;
+    size_t& i = _phaseCursor[phase];
+    _phaseRunning[phase] = true;
+    constexpr size_t Ahead = 4;  // components are scattered in memory: ask for the next ones early
+    for (i = 0; i < list.size(); ++i) {
+        if (i + Ahead < list.size()) __builtin_prefetch(list[i + Ahead].component);
+        Component* c = list[i].component;
+        if (!c) continue;
+        f(*c);
+        // Read only while it is still in its place: the callback may have destroyed it.
+        if (list[i].component == c && (c->_unusedPhases & bit)) {
+            list[i].component = nullptr;
+            _hasHoles = true;
+        }
+    }
+    _phaseRunning[phase] = false;
 }
 
 void Engine::CompactComponents() {
@@ -136,16 +154,8 @@ void Engine::CompactComponents() {
         _components[out++] = c;
     }
     _components.resize(out);
-    for (int p = 0; p < 3; ++p) {
-        auto& list = _phaseLists[p];
-        size_t k = 0;
-        for (Component* c : list) {
-            if (!c) continue;
-            c->_phaseSlots[p] = k;
-            list[k++] = c;
-        }
-        list.resize(k);
-    }
+    for (auto& list : _phaseLists)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Runner& r) { return !r.component; }), list.end());
     _hasHoles = false;
 }
 
@@ -226,6 +236,7 @@ void Engine::RunStarts() {
         c->_startQueued = false;
         if (c->_started || c->_destroyPending || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
+        c->RefreshRunning();
         c->OnStart();
     }
 }

@@ -66,8 +66,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool HasCurrent();
+    static Engine& Current() { return _current ? *_current : NoEngine(); }
+    static bool HasCurrent() { return _current != nullptr; }
 
     void Step();
     void RunFrames(int frames);
@@ -123,6 +123,8 @@ public:
     void RegisterComponent(Component& c);
     void UnregisterComponent(Component& c);
     void QueueStart(Component& c);
+    // A component started running (started, enabled, active, not being destroyed) or stopped.
+    void SetRunning(Component& c, bool running);
 
 private:
     void DeliverInbound();
@@ -151,8 +153,17 @@ private:
     std::unique_ptr<IBackend> _backend;
 
     std::vector<Component*> _components;  // creation order; null where destroyed
-    // Per update phase, the components that may implement it (creation order; null = dropped).
-    std::vector<Component*> _phaseLists[3];
+    // Per update phase, the running components that may implement it, in creation order. A
+    // component leaves its place empty (null) when it stops running or turns out not to
+    // implement the phase; the places are closed at the end of the frame.
+    struct Runner {
+        uint64_t order;
+        Component* component;
+    };
+    std::vector<Runner> _phaseLists[3];
+    size_t _phaseCursor[3] = {0, 0, 0};  // the place being run while a phase runs
+    bool _phaseRunning[3] = {false, false, false};
+    uint64_t _nextOrder = 0;
     std::vector<Component*> _pendingStart;
     bool _hasHoles = false;
 
@@ -169,6 +180,8 @@ private:
     bool _quitRequested = false;
     bool _paused = false;
     Engine* _previous = nullptr;
+    static inline Engine* _current = nullptr;
+    [[noreturn]] static Engine& NoEngine();
 };
 
 }  // namespace engine

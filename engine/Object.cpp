@@ -1,9 +1,14 @@
 #include "engine/Object.h"
 
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
 
 namespace engine {
 
+// Slots live in chunks that never move (nor are freed: the table lives as long as the process),
+// so lookups (every Ref read) take no lock: a slot's object and generation are atomics, written
+// under the mutex by Add and Remove only.
 class ObjectTable {
 public:
     static ObjectTable& Get() {
@@ -17,33 +22,47 @@ public:
             index = _free.back();
             _free.pop_back();
         } else {
-            index = static_cast<uint32_t>(_slots.size());
-            _slots.push_back({});
+            index = _used.load(std::memory_order_relaxed);
+            if (index >= MaxChunks * ChunkSize) throw std::length_error("too many objects");
+            auto& chunk = _chunks[index / ChunkSize];
+            if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Slot[ChunkSize], std::memory_order_release);
+            _used.store(index + 1, std::memory_order_release);
         }
-        _slots[index].obj = o;
-        return {index, _slots[index].generation};
+        Slot& slot = At(index);
+        slot.obj.store(o, std::memory_order_release);
+        return {index, slot.generation.load(std::memory_order_relaxed)};
     }
     void Remove(ObjectId id) {
         std::lock_guard lock(_mutex);
-        if (id.index >= _slots.size() || _slots[id.index].generation != id.generation) return;
-        _slots[id.index].obj = nullptr;
-        _slots[id.index].generation++;
+        if (id.index >= _used.load(std::memory_order_relaxed)) return;
+        Slot& slot = At(id.index);
+        if (slot.generation.load(std::memory_order_relaxed) != id.generation) return;
+        slot.obj.store(nullptr, std::memory_order_release);
+        slot.generation.store(id.generation + 1, std::memory_order_release);
         _free.push_back(id.index);
     }
-    Object* Find(ObjectId id) {
-        std::lock_guard lock(_mutex);
-        if (id.index >= _slots.size()) return nullptr;
-        const Slot& s = _slots[id.index];
-        return s.generation == id.generation ? s.obj : nullptr;
+    Object* Find(ObjectId id) const {
+        if (id.index >= _used.load(std::memory_order_acquire)) return nullptr;
+        const Slot& slot = At(id.index);
+        if (slot.generation.load(std::memory_order_acquire) != id.generation) return nullptr;
+        Object* o = slot.obj.load(std::memory_order_acquire);
+        // Removed (and perhaps reused) meanwhile: the generation moved on.
+        return slot.generation.load(std::memory_order_acquire) == id.generation ? o : nullptr;
     }
 
 private:
+    static constexpr uint32_t ChunkSize = 4096;
+    static constexpr uint32_t MaxChunks = 4096;
     struct Slot {
-        Object* obj = nullptr;
-        uint32_t generation = 1;
+        std::atomic<Object*> obj{nullptr};
+        std::atomic<uint32_t> generation{1};
     };
+    Slot& At(uint32_t index) const {
+        return _chunks[index / ChunkSize].load(std::memory_order_acquire)[index % ChunkSize];
+    }
     std::mutex _mutex;
-    std::vector<Slot> _slots;
+    std::atomic<Slot*> _chunks[MaxChunks] = {};
+    std::atomic<uint32_t> _used{0};
     std::vector<uint32_t> _free;
 };
 

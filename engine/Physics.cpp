@@ -20,6 +20,7 @@ constexpr float kSlop = 1e-4f;           // overlap left alone, so resting conta
 constexpr int kBlockingPasses = 8;  // overlaps resolved per body and step
 constexpr uint8_t kTriggerPair = 1;
 constexpr uint8_t kContactPair = 2;
+constexpr uint64_t kRestlessSteps = 25;  // a restless static keeping still this long is settled again
 
 uint64_t Key(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -75,6 +76,7 @@ Physics& Physics::Current() { return Engine::Current().GetPhysics(); }
 
 void Physics::SetCellSize(float size) {
     _staticGrid.SetCellSize(size);
+    _restlessGrid.SetCellSize(size);
     _bodyGrid.SetCellSize(size);
     _staticDirty = true;
 }
@@ -102,6 +104,8 @@ void Physics::Register(Collider& c) {
     e.collider = &c;
     e.transform = &c.GetTransform();
     _colliders.push_back(e);
+    _changed.PushBack(true);
+    c.WatchPose(&_changed[c._slot]);
 }
 
 void Physics::Unregister(Collider& c) {
@@ -122,6 +126,8 @@ void Physics::Unregister(Collider& c) {
         }
     }
     bool rejoin = _colliders[slot].rejoin;
+    if (_colliders[slot].body) _bodyListsStale = true;
+    c.WatchPose(nullptr);
     _colliders[slot] = ColliderEntry{};
     _colliderHoles = true;
     c._slot = kNone;
@@ -135,13 +141,16 @@ void Physics::Register(Rigidbody& b) {
     e.body = &b;
     e.lastPosition = WorldPosition(b.GetTransform());
     _bodies.push_back(std::move(e));
+    _bodyListsStale = true;
     // The colliders on its object and below may belong to it now.
     const Transform* own = &b.GetTransform();
-    for (auto& c : _colliders) {
+    for (uint32_t i = 0; i < _colliders.size(); ++i) {
+        ColliderEntry& c = _colliders[i];
         if (!c.collider || !c.bodyKnown) continue;
         for (const Transform* t = c.transform; t; t = t->Parent())
             if (t == own) {
                 c.bodyKnown = false;
+                _changed[i] = true;
                 break;
             }
     }
@@ -154,30 +163,40 @@ void Physics::Unregister(Rigidbody& b) {
     b._slot = kNone;
     b.ClearPending();
     _bodyHoles = true;
+    _bodyListsStale = true;
     // Events still going out this step must not reach the body.
-    for (auto& e : _colliders)
-        if (e.body == &b) {
-            e.body = nullptr;
-            e.bodyKnown = false;
+    for (uint32_t i = 0; i < _colliders.size(); ++i)
+        if (_colliders[i].body == &b) {
+            _colliders[i].body = nullptr;
+            _colliders[i].bodyKnown = false;
+            _changed[i] = true;
         }
 }
 
 // ── the step ─────────────────────────────────────────────────────────────────────────────────
 
 void Physics::RunStep() {
+    ++_stepCount;
     _stepTime = static_cast<float>(Engine::Current().GetClock().FixedDeltaTime());
     if (!(_stepTime > 0)) _stepTime = 0.02f;
     Compact();
     MoveBodies(_stepTime);
-    for (uint32_t i = 0; i < _colliders.size(); ++i)
-        if (_colliders[i].collider) Sync(i);
-    for (auto& b : _bodies) b.colliders.clear();
-    _bodySlots.clear();
-    for (uint32_t i = 0; i < _colliders.size(); ++i)
-        if (_colliders[i].collider && _colliders[i].body) {
-            _bodies[_colliders[i].body->_slot].colliders.push_back(i);
-            _bodySlots.push_back(i);
-        }
+    // Only colliders that were told of a change (or have a body to look up) are looked at.
+    _changed.ForEachRaised([this](size_t i) {
+        if (_colliders[i].collider) Sync(static_cast<uint32_t>(i));
+        else _changed[i] = false;  // a hole until the next compaction
+    });
+    Transform::RenewNotices();
+    if (_bodyListsStale) {
+        for (auto& b : _bodies) b.colliders.clear();
+        _bodySlots.clear();
+        for (uint32_t i = 0; i < _colliders.size(); ++i)
+            if (_colliders[i].collider && _colliders[i].body) {
+                _bodies[_colliders[i].body->_slot].colliders.push_back(i);
+                _bodySlots.push_back(i);
+            }
+        _bodyListsStale = false;
+    }
     BuildGrids(_staticDirty);
     if (ResolveBlocking()) BuildGrids(false);
     FindPairs();
@@ -197,11 +216,15 @@ void Physics::Compact() {
         for (uint32_t i = 0; i < _colliders.size(); ++i) {
             if (!_colliders[i].collider) continue;
             remap[i] = out;
-            if (out != i) _colliders[out] = std::move(_colliders[i]);
+            if (out != i) {
+                _colliders[out] = std::move(_colliders[i]);
+                _colliders[out].collider->WatchPose(&_changed[out]);  // raises the flag: synced again
+            }
             _colliders[out].collider->_slot = out;
             ++out;
         }
         _colliders.resize(out);
+        _changed.Shrink(out);
         // Pairs with a collider that left are forgotten; the order of the rest is kept.
         size_t kept = 0;
         for (const Pair& p : _pairs) {
@@ -212,6 +235,7 @@ void Physics::Compact() {
         _pairs.resize(kept);
         _colliderHoles = false;
         _staticDirty = true;
+        _bodyListsStale = true;
     }
     if (_bodyHoles) {
         uint32_t out = 0;
@@ -223,6 +247,7 @@ void Physics::Compact() {
         }
         _bodies.resize(out);
         _bodyHoles = false;
+        _bodyListsStale = true;
     }
 }
 
@@ -251,24 +276,41 @@ void Physics::MoveBodies(float dt) {
 void Physics::Sync(uint32_t slot) {
     ColliderEntry& e = _colliders[slot];
     Collider& c = *e.collider;
+    // Unless told of a change since the last sync (a write of its transform, an ancestor's or
+    // one of its watched fields), neither its shape nor its chain of parents changed.
+    const bool written = _changed[slot];
+    _changed[slot] = false;
     // The body changes when one starts or stops taking part (they reset bodyKnown) or when the
     // collider's chain of parents was re-parented since the last look.
-    if (!e.bodyKnown || (Transform::LatestParentStamp() > e.bodyStamp && MovedSince(*e.transform, e.bodyStamp))) {
+    if (!e.bodyKnown ||
+        (written && Transform::LatestParentStamp() > e.bodyStamp && MovedSince(*e.transform, e.bodyStamp))) {
         Rigidbody* body = c.AttachedRigidbody();
         if (!IsRegistered(body)) body = nullptr;
-        if (!e.bodyKnown || body != e.body) _staticDirty = true;
+        if (!e.bodyKnown || body != e.body) {
+            _staticDirty = true;
+            _bodyListsStale = true;
+        }
         e.body = body;
         e.bodyKnown = true;
         e.bodyStamp = Transform::LatestStamp();
     }
     Vec3 dims = c.Dimensions();
-    if (!e.computed || MovedSince(*e.transform, e.shapeStamp) || dims != e.dims || c.center != e.center) {
+    const Vec3 center = c.center;
+    if (!e.computed || (written && MovedSince(*e.transform, e.shapeStamp)) || dims != e.dims || center != e.center) {
+        const bool firstShape = !e.computed;
         e.shape = c.ComputeWorldShape();
-        e.center = c.center;
+        e.center = center;
         e.dims = dims;
         e.computed = true;
         e.shapeStamp = Transform::LatestStamp();
-        if (!e.body) _staticDirty = true;
+        if (!e.body) {
+            // A static that moved leaves the settled grid for the small one rebuilt every step,
+            // until it keeps still: a turning panel does not rebuild the grid of the world.
+            if (!firstShape && !e.restless) _restless.push_back(slot);
+            e.restless = !firstShape;
+            e.restlessStep = _stepCount;
+            if (firstShape) _staticDirty = true;
+        }
     }
 }
 
@@ -280,22 +322,43 @@ void Physics::BuildGrids(bool staticToo) {
         const ColliderEntry& e = _colliders[i];
         if (e.shape.valid) _bodyGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
     }
+    if (!staticToo) {
+        // Restless statics that kept still long enough go back to the settled grid.
+        for (uint32_t i : _restless)
+            if (_stepCount - _colliders[i].restlessStep >= kRestlessSteps) staticToo = true;
+    }
     if (staticToo) {
         _staticGrid.Clear();
         for (uint32_t i = 0; i < _colliders.size(); ++i) {
-            const ColliderEntry& e = _colliders[i];
+            ColliderEntry& e = _colliders[i];
+            e.restless = false;
             if (e.collider && !e.body && e.shape.valid)
                 _staticGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
         }
         _staticGrid.Build();
         _staticDirty = false;
+        _restless.clear();
     }
+    _restlessGrid.Clear();
+    for (uint32_t i : _restless) {
+        const ColliderEntry& e = _colliders[i];
+        if (e.collider && e.restless && !e.body && e.shape.valid)
+            _restlessGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
+    }
+    _restlessGrid.Build();
     _bodyGrid.Build();
 }
 
 void Physics::Gather(const ColliderShape& s, float margin, bool sorted) {
     _candidates.clear();
     _staticGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
+    if (!_restless.empty()) {
+        // The settled grid still holds restless statics where they were; the restless grid has them now.
+        _candidates.erase(std::remove_if(_candidates.begin(), _candidates.end(),
+                                         [this](uint32_t i) { return _colliders[i].restless; }),
+                          _candidates.end());
+        _restlessGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
+    }
     _bodyGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
     if (sorted) std::sort(_candidates.begin(), _candidates.end());
 }
@@ -309,7 +372,9 @@ void Physics::MoveBody(BodyEntry& body, Vec3 delta) {
     for (uint32_t ci : body.colliders) {
         _colliders[ci].shape.Translate(delta);
         _colliders[ci].shapeStamp = stamp;
+        _changed[ci] = false;  // moved with the body: current
     }
+    Transform::RenewNotices();
 }
 
 bool Physics::ResolveBlocking() {
@@ -401,13 +466,25 @@ void Physics::FindPairs() {
     _bodyGrid.ForEachPair([&](uint32_t i, uint32_t j) {
         if (_colliders[i].body != _colliders[j].body) consider(i, j);  // not one body's own colliders
     });
-    _bodyGrid.ForEachPairWith(_staticGrid, consider);
+    if (_restless.empty()) {
+        _bodyGrid.ForEachPairWith(_staticGrid, consider);
+    } else {
+        _bodyGrid.ForEachPairWith(_staticGrid, [&](uint32_t i, uint32_t j) {
+            if (!_colliders[j].restless) consider(i, j);
+        });
+        _bodyGrid.ForEachPairWith(_restlessGrid, consider);
+    }
     SortPairs();
 }
 
-// Pairs come out of the grid in bucket order; events go out in slot order. A radix sort over
-// the bytes the slots use: thousands of pairs every step make a comparison sort show.
+// Pairs come out of the grid in bucket order; events go out in slot order (keys are unique, so
+// any sort gives the one order). A radix sort over the bytes the slots use: thousands of pairs
+// every step make a comparison sort show; a handful are sorted faster by comparing.
 void Physics::SortPairs() {
+    if (_current.size() <= 64) {
+        std::sort(_current.begin(), _current.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
+        return;
+    }
     int bytes = 1;
     while (bytes < 4 && (_colliders.size() >> (8 * bytes)) != 0) ++bytes;
     _sortScratch.resize(_current.size());
@@ -541,6 +618,7 @@ bool Physics::Raycast(const Ray& rayIn, float maxDistance, LayerMask mask, Rayca
         bestDistance = *t;
         bestNormal = normal;
     }
+    Transform::RenewNotices();  // the syncs above cleared flags
     if (best == kNone) return false;
     hit.collider = _colliders[best].collider;
     hit.rigidbody = _colliders[best].body;

@@ -7,6 +7,7 @@
 #include "engine/Geometry.h"
 #include "engine/Layers.h"
 #include "engine/SpatialGrid.h"
+#include "engine/StableFlags.h"
 
 namespace engine {
 
@@ -80,18 +81,21 @@ public:
     void Unregister(Rigidbody& b);
 
 private:
+    // What the step looks at for every collider comes first: one cache line of it.
     struct ColliderEntry {
         Collider* collider = nullptr;  // null once it left
         const Transform* transform = nullptr;
-        ColliderShape shape;
         Vec3 center, dims;             // the collider's fields the shape was made from
-        uint64_t shapeStamp = 0;       // transform stamp the shape is current with
         bool computed = false;
-        Rigidbody* body = nullptr;
         bool bodyKnown = false;
-        uint64_t bodyStamp = 0;        // transform stamp when the body was looked up
         bool leaving = false;          // sending its exits before it leaves
         bool rejoin = false;           // enabled again while leaving
+        bool restless = false;         // a static that moved: in the restless grid, not the settled one
+        Rigidbody* body = nullptr;
+        uint64_t shapeStamp = 0;       // transform stamp the shape is current with
+        uint64_t bodyStamp = 0;        // transform stamp when the body was looked up
+        uint64_t restlessStep = 0;     // the step it last moved in
+        ColliderShape shape;
     };
     struct BodyEntry {
         Rigidbody* body = nullptr;
@@ -124,15 +128,22 @@ private:
     bool IsRegistered(const Rigidbody* b) const;
 
     std::vector<ColliderEntry> _colliders;  // registration order; holes until the next step
+    // Per slot: the collider's pose or fields changed, or its body is to be looked up. Colliders
+    // point at their flag (Component::WatchPose), so these never move.
+    StableFlags _changed;
     std::vector<BodyEntry> _bodies;         // registration order; holes until the next step
     std::vector<Pair> _pairs;               // the last step's, sorted
     std::vector<Pair> _current;
     std::vector<Pair> _sortScratch;
     std::vector<Pair> _events[4];           // this step's exits, enters, stays and collision enters
     std::vector<uint32_t> _candidates;
-    std::vector<uint32_t> _bodySlots;       // this step's colliders that have a body
-    SpatialGrid _staticGrid;                // colliders without a body, rebuilt when one changes
+    std::vector<uint32_t> _bodySlots;       // the colliders that have a body, in slot order
+    bool _bodyListsStale = true;            // _bodySlots and the bodies' lists are to be made again
+    SpatialGrid _staticGrid;                // colliders without a body, rebuilt when the set changes
+    SpatialGrid _restlessGrid;              // statics that moved lately, rebuilt every step
     SpatialGrid _bodyGrid;                  // colliders of bodies, rebuilt every step
+    std::vector<uint32_t> _restless;        // slots of the restless statics
+    uint64_t _stepCount = 0;
     bool _colliderHoles = false;
     bool _bodyHoles = false;
     bool _staticDirty = true;

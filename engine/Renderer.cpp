@@ -13,7 +13,7 @@ Renderer::Renderer(const Renderer& other)
       meshId(other.meshId),
       materialId(other.materialId),
       color(other.color),
-      localBounds(other.localBounds) {}
+      localBounds(*this, other.localBounds) {}
 
 void Renderer::OnEnable() {
     _visible = true;
@@ -26,14 +26,11 @@ void Renderer::OnDisable() {
 }
 
 Bounds Renderer::WorldBounds() const {
-    const Transform& t = GetTransform();
-    const bool sameLocal = _worldBoundsOf.center == localBounds.center && _worldBoundsOf.extents == localBounds.extents;
-    if (_worldBoundsKnown && sameLocal && !t.ChangedSince(_worldBoundsStamp)) return _worldBounds;
-    _worldBoundsStamp = Transform::LatestStamp();
-    Vec3 scale = t.LossyScale();
-    Quat rot = t.Rotation();
+    Vec3 position, scale;
+    Quat rot;
+    GetTransform().GetWorldPose(position, rot, scale);
     Bounds world;
-    world.center = t.Position() + rot * Vec3::Scale(scale, localBounds.center);
+    world.center = position + rot * Vec3::Scale(scale, localBounds.center);
     Vec3 e = Vec3::Scale(scale, localBounds.extents);
     e = {std::fabs(e.x), std::fabs(e.y), std::fabs(e.z)};
     // Extents of the rotated box: the absolute rotation matrix applied to the half size.
@@ -41,9 +38,6 @@ Bounds Renderer::WorldBounds() const {
     world.extents = {std::fabs(ax.x) * e.x + std::fabs(ay.x) * e.y + std::fabs(az.x) * e.z,
                      std::fabs(ax.y) * e.x + std::fabs(ay.y) * e.y + std::fabs(az.y) * e.z,
                      std::fabs(ax.z) * e.x + std::fabs(ay.z) * e.y + std::fabs(az.z) * e.z};
-    _worldBounds = world;
-    _worldBoundsOf = localBounds;
-    _worldBoundsKnown = true;
     return world;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Geometry.h"
 #include "engine/Math.h"
+#include "engine/Watched.h"
 
 namespace engine {
 
@@ -21,7 +22,9 @@ public:
     std::string meshId;
     std::string materialId;
     Color color;
-    Bounds localBounds{Vec3{}, Vec3::One()};  // in the object's own space
+    // In the object's own space. Assigning it tells the camera phase, which reads the bounds of
+    // renderers that changed only.
+    WatchedBounds localBounds{*this, Bounds{Vec3{}, Vec3::One()}};
 
     // Axis-aligned box around the local bounds as placed in the world.
     Bounds WorldBounds() const;
@@ -30,6 +33,9 @@ public:
     // Camera phase.
     void SetVisible(bool visible) { _visible = visible; }
     size_t& RegistryIndex() { return _registryIndex; }
+    // Makes the world bounds the camera phase keeps again (after its pose or local bounds changed).
+    void UpdateWorldBounds() { _worldBounds = WorldBounds(); }
+    const Bounds& KeptWorldBounds() const { return _worldBounds; }
 
 protected:
     void OnEnable() override;
@@ -37,12 +43,7 @@ protected:
 
 private:
     bool _visible = false;
-    // The last world bounds and what they were made from: most renderers stand still, so the
-    // camera phase recomputes only those whose transform (or an ancestor) was written since.
-    mutable Bounds _worldBounds;
-    mutable Bounds _worldBoundsOf;
-    mutable uint64_t _worldBoundsStamp = 0;
-    mutable bool _worldBoundsKnown = false;
+    Bounds _worldBounds;
     size_t _registryIndex = static_cast<size_t>(-1);
 };
 

@@ -14,10 +14,19 @@ SceneObject::SceneObject(std::string n, Scene* scene) : name(std::move(n)), _tra
 
 SceneObject::~SceneObject() = default;
 
-Scene& SceneObject::GetScene() const {
-    const SceneObject* root = this;
-    while (root->_transform.Parent()) root = &root->_transform.Parent()->Owner();
-    return *root->_scene;
+void SceneObject::SetSceneOfTree(Scene* scene) {
+    _scene = scene;
+    for (Transform* c : _transform.Children()) c->Owner().SetSceneOfTree(scene);
+}
+
+void SceneObject::Watch(bool* flag, bool watch) {
+    for (bool*& slot : _watchFlags)
+        if (slot == (watch ? nullptr : flag)) {
+            slot = watch ? flag : nullptr;
+            return;
+        }
+    if (watch) _moreWatchFlags.push_back(flag);
+    else _moreWatchFlags.erase(std::remove(_moreWatchFlags.begin(), _moreWatchFlags.end(), flag), _moreWatchFlags.end());
 }
 
 void SceneObject::SetLayer(int layer, bool recursive) {
@@ -30,12 +39,14 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->_owner = this;
     Component& ref = *c;
     _components.push_back(std::move(c));
+    ForgetFound();
     Engine::Current().GetScenes().OnComponentAttached(ref);
 }
 
 void SceneObject::RemoveComponent(Component* c) {
     auto it = std::find_if(_components.begin(), _components.end(), [&](auto& p) { return p.get() == c; });
     if (it != _components.end()) _components.erase(it);
+    ForgetFound();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -45,7 +56,8 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::OnParentChanged() {
-    if (Transform* p = _transform.Parent()) _scene = p->Owner()._scene;
+    // A tree taken off its parent stays in the scene it was in.
+    if (Transform* p = _transform.Parent(); p && p->Owner()._scene != _scene) SetSceneOfTree(p->Owner()._scene);
     RefreshActiveInHierarchy();
 }
 
@@ -54,6 +66,7 @@ void SceneObject::RefreshActiveInHierarchy() {
     bool now = _activeSelf && (!parent || parent->Owner()._activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
+    for (auto& c : _components) c->RefreshRunning();
     Scene& scene = GetScene();
     bool running = !scene.IsTemplateStore() && !scene.IsLoading() && !_destroyPending;
     if (running) {

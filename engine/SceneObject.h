@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Object.h"
@@ -12,7 +14,8 @@ class Component;
 class Scene;
 
 // A named node of a scene: a transform, components in the order they were added, a tag and a
-// layer. Lookups by type accept interfaces (a dynamic_cast scan over the components).
+// layer. Lookups by type accept interfaces (a dynamic_cast scan over the components); the last
+// few types looked up are remembered until the components change.
 class SceneObject : public Object {
 public:
     SceneObject(std::string name, Scene* scene);
@@ -24,7 +27,7 @@ public:
 
     Transform& GetTransform() { return _transform; }
     const Transform& GetTransform() const { return _transform; }
-    Scene& GetScene() const;
+    Scene& GetScene() const { return *_scene; }
     int Layer() const { return _layer; }
     void SetLayer(int layer, bool recursive = false);
     bool CompareTag(std::string_view t) const { return tag == t; }
@@ -42,9 +45,15 @@ public:
     }
 
     template <class T> T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Found& f : _found)
+            if (f.type == type) return static_cast<T*>(f.component);
+        T* found = nullptr;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        _found[_foundNext] = {type, found};
+        _foundNext = (_foundNext + 1) % _found.size();
+        return found;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -83,6 +92,7 @@ private:
     friend class Scenes;
     friend class Engine;
     friend class Component;
+    friend class Transform;
 
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
@@ -94,10 +104,29 @@ private:
     void Attach(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy();
     void RemoveComponent(Component* c);
+    void SetSceneOfTree(Scene* scene);
+    void NoticePoseChange() {  // sets the flags of the components that watch the pose
+        for (bool* flag : _watchFlags)
+            if (flag) *flag = true;
+        for (bool* flag : _moreWatchFlags) *flag = true;
+    }
+    void Watch(bool* flag, bool watch);
+
+    void ForgetFound() { _found = {}; }  // after the components changed
 
     Transform _transform;
-    Scene* _scene;  // the scene of a root; children read their root's
+    Scene* _scene;  // kept equal to the root's along the whole tree
     std::vector<std::unique_ptr<Component>> _components;
+    struct Found {
+        const std::type_info* type = nullptr;
+        void* component = nullptr;  // the T* GetComponent<T> gave
+    };
+    mutable std::array<Found, 2> _found;
+    mutable size_t _foundNext = 0;
+    // The flags of the components that watch the pose (see Component::WatchPose), kept here so a
+    // write reaches them without looking at every component.
+    bool* _watchFlags[2] = {nullptr, nullptr};
+    std::vector<bool*> _moreWatchFlags;
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;

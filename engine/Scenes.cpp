@@ -150,6 +150,7 @@ SceneObject& Scenes::CloneTree(const SceneObject& src, SceneObject* parent, std:
         map[comp.get()] = copy.get();
         copy->_owner = &o;
         o._components.push_back(std::move(copy));
+        o.ForgetFound();
     }
     for (Transform* child : src._transform.Children()) CloneTree(child->Owner(), &o, map, created);
     return o;
@@ -185,7 +186,7 @@ SceneObject& Scenes::Instantiate(const SceneObject& original, SceneObject* paren
 
 void Scenes::MoveToScene(SceneObject& root, Scene& scene) {
     if (root._transform.Parent()) root._transform.SetParent(nullptr, true);
-    root._scene = &scene;
+    root.SetSceneOfTree(&scene);
 }
 
 void Scenes::PersistAcrossLoads(SceneObject& object) { MoveToScene(object._transform.Root().Owner(), *_persistent); }
@@ -199,6 +200,7 @@ void Scenes::Destroy(SceneObject& object) {
 void Scenes::Destroy(Component& component) {
     if (component._destroyPending) return;
     component._destroyPending = true;
+    component.RefreshRunning();
     _destroyComponents.push_back(component.Id());
 }
 
@@ -214,6 +216,7 @@ void Collect(SceneObject& o, std::vector<SceneObject*>& out) {
 void Scenes::Retire(Component& c) {
     if (!c._live) return;
     c._destroyPending = true;
+    c.RefreshRunning();
     Engine& engine = Engine::Current();
     c.Disable();
     engine.GetScheduler().StopAllOf(c);

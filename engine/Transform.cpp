@@ -6,56 +6,77 @@
 
 namespace engine {
 
-Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
-
-void Transform::SetPosition(Vec3 p) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-    Touch();
-}
-
-Quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
-
-void Transform::SetRotation(Quat q) {
-    q = q.Normalized();
-    _localRotation = _parent ? (_parent->Rotation().Inverse() * q).Normalized() : q;
-    Touch();
-}
-
-Vec3 Transform::LossyScale() const {
-    return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale;
-}
-
-namespace {
-
-// The world pose of t composed from the root down in one pass, with the arithmetic of composing
-// each parent's pose in turn (so the same rounding), instead of re-deriving every ancestor's pose
-// at every level.
-struct WorldPose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-};
-
-bool ComposeWorldPose(const Transform& t, WorldPose& pose) {
+// The world pose of t composed from the root down, with the arithmetic of composing each
+// parent's pose in turn (so the same rounding as the recursive formulas), instead of re-deriving
+// every ancestor's pose at every level. Poses made on the way are kept on their transforms and
+// reused while no transform on their way to the root was written since: the parts of a turning
+// panel share the panel's pose. False when the chain is too deep; then the recursive formulas hold.
+bool Transform::ComposeWorldPose(WorldPose& pose) const {
     constexpr size_t MaxDepth = 32;
     const Transform* chain[MaxDepth];
+    uint64_t written[MaxDepth];  // the latest write on each one's way to the root
     size_t depth = 0;
-    for (const Transform* p = &t; p; p = p->Parent()) {
+    for (const Transform* p = this; p; p = p->_parent) {
         if (depth == MaxDepth) return false;
         chain[depth++] = p;
     }
-    const Transform& root = *chain[depth - 1];
-    pose = {root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
-    for (size_t i = depth - 1; i-- > 0;) {
+    uint64_t latest = 0;
+    for (size_t i = depth; i-- > 0;) {
+        latest = std::max(latest, chain[i]->_stamp);
+        written[i] = latest;
+    }
+    // The nearest kept pose that still holds (roots keep none: theirs is their local pose).
+    size_t from = depth - 1;
+    for (size_t i = 0; i + 1 < depth; ++i)
+        if (chain[i]->_keptStamp != 0 && chain[i]->_keptStamp >= written[i]) {
+            from = i;
+            break;
+        }
+    const Transform& top = *chain[from];
+    pose = from + 1 == depth ? WorldPose{top._localPosition, top._localRotation, top._localScale} : top._kept;
+    for (size_t i = from; i-- > 0;) {
         const Transform& c = *chain[i];
-        pose.position = pose.position + pose.rotation * Vec3::Scale(pose.scale, c.LocalPosition());
-        pose.rotation = pose.rotation * c.LocalRotation();
-        pose.scale = Vec3::Scale(pose.scale, c.LocalScale());
+        pose.position = pose.position + pose.rotation * Vec3::Scale(pose.scale, c._localPosition);
+        pose.rotation = pose.rotation * c._localRotation;
+        pose.scale = Vec3::Scale(pose.scale, c._localScale);
+        c._kept = pose;
+        c._keptStamp = _latestStamp;
     }
     return true;
 }
 
-}  // namespace
+Vec3 Transform::Position() const {
+    if (!_parent) return _localPosition;
+    WorldPose pose;
+    return ComposeWorldPose(pose) ? pose.position : _parent->TransformPoint(_localPosition);
+}
+
+void Transform::SetPosition(Vec3 p) { Write(_localPosition, _parent ? _parent->InverseTransformPoint(p) : p); }
+
+Quat Transform::Rotation() const {
+    if (!_parent) return _localRotation;
+    WorldPose pose;
+    return ComposeWorldPose(pose) ? pose.rotation : _parent->Rotation() * _localRotation;
+}
+
+void Transform::SetRotation(Quat q) {
+    q = q.Normalized();
+    Write(_localRotation, _parent ? (_parent->Rotation().Inverse() * q).Normalized() : q);
+}
+
+Vec3 Transform::LossyScale() const {
+    if (!_parent) return _localScale;
+    WorldPose pose;
+    return ComposeWorldPose(pose) ? pose.scale : Vec3::Scale(_parent->LossyScale(), _localScale);
+}
+
+void Transform::NoticeSubtree() {
+    _noticed = _noticeRound;
+    _owner->NoticePoseChange();
+    // A child told in this round has told its own subtree already.
+    for (Transform* c : _children)
+        if (c->_noticed != _noticeRound) c->NoticeSubtree();
+}
 
 bool Transform::ChangedSince(uint64_t stamp) const {
     for (const Transform* p = this; p; p = p->_parent)
@@ -63,10 +84,19 @@ bool Transform::ChangedSince(uint64_t stamp) const {
     return false;
 }
 
+void Transform::GetParentedWorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    WorldPose pose;
+    if (!ComposeWorldPose(pose)) pose = {Position(), Rotation(), LossyScale()};
+    position = pose.position;
+    rotation = pose.rotation;
+    scale = pose.scale;
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
     WorldPose pose;
-    if (ComposeWorldPose(*this, pose)) return pose.position + pose.rotation * Vec3::Scale(pose.scale, local);
-    return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+    if (!_parent) pose = {_localPosition, _localRotation, _localScale};
+    else if (!ComposeWorldPose(pose)) return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+    return pose.position + pose.rotation * Vec3::Scale(pose.scale, local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -21,14 +22,15 @@ public:
 
     SceneObject& Owner() const { return *_owner; }
 
+    // Writing the value a field already holds (bit for bit) is no change: nothing is told.
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; Touch(); }
+    void SetLocalPosition(Vec3 p) { Write(_localPosition, p); }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); Touch(); }
+    void SetLocalRotation(Quat q) { Write(_localRotation, q.Normalized()); }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) { _localScale = s; Touch(); }
+    void SetLocalScale(Vec3 s) { Write(_localScale, s); }
     Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); Touch(); }
+    void SetLocalEulerAngles(Vec3 e) { Write(_localRotation, Quat::Euler(e)); }
 
     Vec3 Position() const;
     void SetPosition(Vec3 p);
@@ -47,6 +49,14 @@ public:
     void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
     void RotateAround(Vec3 pivot, Vec3 axis, float degrees);
     void Translate(Vec3 delta, Space space = Space::Self);
+
+    // Position(), Rotation() and LossyScale() in one walk over the parents, to the same bits.
+    void GetWorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+        if (_parent) return GetParentedWorldPose(position, rotation, scale);
+        position = _localPosition;
+        rotation = _localRotation;
+        scale = _localScale;
+    }
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -75,9 +85,23 @@ public:
     static uint64_t LatestStamp() { return _latestStamp; }
     static uint64_t LatestParentStamp() { return _latestParentStamp; }  // the last re-parenting
 
+    // Components that keep something made from the world pose (a renderer's bounds, a collider's
+    // shape) watch it (Component::WatchPose): a write of this transform or an ancestor's sets
+    // their flag. Each transform tells its subtree once per round; whoever clears flags calls
+    // RenewNotices afterwards, so the next write tells again.
+    static void RenewNotices() { ++_noticeRound; }
+
 private:
     friend class SceneObject;
     friend class Scenes;
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    bool ComposeWorldPose(WorldPose& pose) const;
+    void GetParentedWorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
+
     SceneObject* _owner;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
@@ -85,9 +109,22 @@ private:
     Quat _localRotation;
     Vec3 _localScale = Vec3::One();
     uint64_t _stamp = 0;
+    uint64_t _noticed = 0;  // the round this subtree's watchers were last told in
+    mutable WorldPose _kept;         // the world pose as last composed...
+    mutable uint64_t _keptStamp = 0;  // ...when the latest stamp was this (0: none)
     static inline uint64_t _latestStamp = 0;
     static inline uint64_t _latestParentStamp = 0;
-    void Touch() { _stamp = ++_latestStamp; }
+    static inline uint64_t _noticeRound = 1;
+    void Touch() {
+        _stamp = ++_latestStamp;
+        if (_noticed != _noticeRound) NoticeSubtree();
+    }
+    template <class T> void Write(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
+    }
+    void NoticeSubtree();
 };
 
 }  // namespace engine

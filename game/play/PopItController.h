@@ -24,9 +24,18 @@ public:
     PopItController() = default;
     PopItController(const PopItController& other);
 
+    // First and side by side: what every bubble reads at every step and frame.
+    bool popped = false;
+    float curProgress = 0;
+    float popItThreshold = 0.8f;
+    float popItSpeed = 0.5f;  // progress per second while nobody presses
+
+private:
+    bool _popping = false;
+
+public:
     // The pressing character (null once it is gone) and the bubble.
     engine::Event<PlayerController*, PopItController&> OnPopItPopped;
-    bool popped = false;
     bool golden = false;
     std::string popItId;
     engine::Ref<engine::SceneObject> popItTransform;        // the deforming bubble, shown while pressed
@@ -36,10 +45,7 @@ public:
     engine::Ref<engine::SkinnedMeshRenderer> meshRenderer;
     int blendShapeCount = 0;
     float popItDiameter = 0.85f;
-    float popItThreshold = 0.8f;
-    float popItSpeed = 0.5f;  // progress per second while nobody presses
     engine::AnimationCurve progressCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
-    float curProgress = 0;
     std::string goldenMat;
     engine::Color popColor{1, 1, 1, 1};
     engine::Ref<engine::Particles> popFX;  // pooled template
@@ -74,7 +80,6 @@ private:
     void SetMaterial(const std::string& material);
 
     engine::Ref<PlayerController> _player;
-    bool _popping = false;
     std::string _initialMat;
     bool _negativeDirection = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/Cameras.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
+#include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/Scenes.h"
 #include "engine/SkinnedMeshRenderer.h"
@@ -170,6 +171,49 @@ TEST(RendererVisibility, LifecycleOfTheFlag) {
     cam.SetEnabled(false);
     e.Step();
     EXPECT_FALSE(r.IsVisible()) << "no main camera sees nothing";
+}
+
+// Flags are kept between frames and tested again only when something could have changed them;
+// every frame they must read as a test from scratch would.
+TEST(RendererVisibility, KeptFlagsMatchAFreshTestEveryFrame) {
+    Engine e(Screen(1600, 900));
+    Scenes& s = e.GetScenes();
+    Camera& cam = MakeCamera(s, {0, 12, -14}, {40, 0, 0});
+    cam.farClipPlane = 60;
+    Random& random = e.GetRandom();
+    auto& parent = s.Create("carrier");
+    std::vector<Renderer*> renderers;
+    for (int i = 0; i < 300; ++i) {
+        auto& o = s.Create("box", i % 10 == 0 ? &parent : nullptr);
+        o.GetTransform().SetLocalPosition({random.Range(-40.0f, 40.0f), random.Range(-2.0f, 2.0f), random.Range(-20.0f, 60.0f)});
+        auto& r = o.AddComponent<Renderer>();
+        r.localBounds = Bounds({}, Vec3::One() * random.Range(0.2f, 3.0f));
+        renderers.push_back(&r);
+    }
+    Transform& view = cam.GetTransform();
+    int mismatches = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        // Mostly sliding (the boxes near the edges change sides), at times a turn or a new
+        // field of view, and a few boxes moved or resized under the camera's nose.
+        float t = static_cast<float>(frame);
+        view.SetPosition({std::sin(t * 0.05f) * 25, 12, -14 + std::sin(t * 0.013f) * 20});
+        if (frame % 97 == 50) view.Rotate(Vec3::Up(), 3, Space::World);
+        if (frame % 150 == 75) cam.fieldOfView = cam.fieldOfView == 60 ? 45.0f : 60.0f;
+        if (frame % 7 == 0) parent.GetTransform().SetPosition({std::sin(t * 0.1f) * 5, 0, 0});
+        Renderer& moved = *renderers[static_cast<size_t>(frame) % renderers.size()];
+        if (frame % 3 == 0) moved.GetTransform().SetLocalPosition(moved.GetTransform().LocalPosition() + Vec3{0.7f, 0, 0});
+        if (frame % 5 == 0) moved.localBounds = Bounds(moved.localBounds.center, moved.localBounds.Size() * 1.5f);
+        if (frame == 300) e.SetScreenSize({900, 1600});
+        e.Step();
+        const auto planes = cam.FrustumPlanes();
+        for (Renderer* r : renderers)
+            if (r->IsVisible() != Camera::TestPlanesAABB(planes, r->WorldBounds())) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    int visible = 0;
+    for (Renderer* r : renderers) visible += r->IsVisible() ? 1 : 0;
+    EXPECT_GT(visible, 0);
+    EXPECT_LT(visible, static_cast<int>(renderers.size())) << "some boxes must be out of view for the test to mean anything";
 }
 
 TEST(SkinnedMesh, BlendShapeWeightsAndBadIndices) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,4 +41,64 @@ TEST(Lifecycle, WakeEnableStartFrameThenDeferredDestroy) {
     e.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"a.frame", "a.disable", "a.destroy"}));
     EXPECT_FALSE(ref);
+}
+
+// The update lists hold only running components; whoever starts running again takes its place
+// in creation order, and runs in the pass under way when that place is still ahead.
+TEST(Lifecycle, UpdatesRunInCreationOrderAsComponentsComeAndGo) {
+    journal.clear();
+    Engine e;
+    struct Switch : Component {
+        ENGINE_COMPONENT(Switch)
+        std::function<void()> onFrame;
+        void OnFrame() override {
+            if (onFrame) onFrame();
+        }
+    };
+    std::vector<Probe*> p;
+    Switch* switcher = nullptr;
+    for (const char* tag : {"a", "b", "c", "d", "e"}) {
+        p.push_back(&e.GetScenes().Create(tag).AddComponent<Probe>(tag));
+        if (p.size() == 2) switcher = &p[1]->Owner().AddComponent<Switch>();  // runs between b and c
+    }
+    Switch& sw = *switcher;
+    e.Step();
+    const auto frames = [] {
+        std::vector<std::string> out;
+        for (const auto& line : journal)
+            if (line.size() > 6 && line.compare(line.size() - 6, 6, ".frame") == 0) out.push_back(line.substr(0, line.size() - 6));
+        return out;
+    };
+    journal.clear();
+    p[3]->SetEnabled(false);
+    p[0]->Owner().SetActive(false);
+    e.Step();
+    EXPECT_EQ(frames(), (std::vector<std::string>{"b", "c", "e"}));
+
+    // During the pass: a (behind) and d (ahead) come back, c (ahead) and b (behind, already run) leave.
+    journal.clear();
+    sw.onFrame = [&] {
+        p[0]->Owner().SetActive(true);
+        p[3]->SetEnabled(true);
+        p[2]->SetEnabled(false);
+        p[1]->SetEnabled(false);
+        sw.onFrame = nullptr;
+    };
+    e.Step();
+    EXPECT_EQ(frames(), (std::vector<std::string>{"b", "d", "e"}));
+    journal.clear();
+    p[1]->SetEnabled(true);
+    p[2]->SetEnabled(true);
+    e.Step();
+    EXPECT_EQ(frames(), (std::vector<std::string>{"a", "b", "c", "d", "e"})) << "back in their places";
+
+    // Destroyed during the pass: stops at once; a component that does not implement a phase
+    // leaves its list and the others keep their order.
+    journal.clear();
+    sw.onFrame = [&] {
+        e.GetScenes().Destroy(*p[3]);
+        sw.onFrame = nullptr;
+    };
+    e.Step();
+    EXPECT_EQ(frames(), (std::vector<std::string>{"a", "b", "c", "e"}));
 }

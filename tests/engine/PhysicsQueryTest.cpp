@@ -185,6 +185,75 @@ TEST(PhysicsBroadphase, FindsTheSameOverlapsAsCheckingEveryPair) {
     }
 }
 
+// Physics looks only at colliders that were told of a change, and keeps statics that move in a
+// grid of their own until they keep still: at every step the overlaps must still be all there are.
+TEST(PhysicsBroadphase, KeepsFindingEveryOverlapWhileThingsMoveResizeAndSettle) {
+    using Pairs = std::vector<std::pair<int, int>>;
+    struct Probe : Component {
+        ENGINE_COMPONENT(Probe)
+        Pairs* pairs = nullptr;
+        int index = 0;
+        void Hear(Collider& other) {
+            int o = other.Owner().GetComponent<Probe>()->index;
+            pairs->push_back({std::min(index, o), std::max(index, o)});
+        }
+        void OnTriggerEnter(Collider& other) override { Hear(other); }
+        void OnTriggerStay(Collider& other) override { Hear(other); }
+    };
+    Engine e{OneStepPerFrame()};
+    Random& random = e.GetRandom();
+    Pairs found;
+    std::vector<Collider*> colliders;
+    auto& panel = e.GetScenes().Create("panel");  // statics that turn for a while, then keep still
+    auto& carrier = e.GetScenes().Create("carrier");
+    carrier.AddComponent<Rigidbody>().isKinematic = true;
+    for (int i = 0; i < 160; ++i) {
+        SceneObject* parent = i % 4 == 0 ? &panel : i % 9 == 0 ? &carrier : nullptr;
+        auto& o = e.GetScenes().Create("c" + std::to_string(i), parent);
+        o.GetTransform().SetLocalPosition({random.Range(-12.0f, 12.0f), 0, random.Range(-12.0f, 12.0f)});
+        Collider* c;
+        if (i % 2) c = &o.AddComponent<CircleCollider>(random.Range(0.2f, 1.5f));
+        else c = &o.AddComponent<BoxCollider>(Vec3{random.Range(0.2f, 3.0f), 1, random.Range(0.2f, 3.0f)});
+        c->isTrigger = true;
+        if (i % 5 == 0 && !parent) o.AddComponent<Rigidbody>().isKinematic = true;
+        auto& p = o.AddComponent<Probe>();
+        p.pairs = &found;
+        p.index = i;
+        colliders.push_back(c);
+    }
+    int mismatches = 0;
+    for (int step = 0; step < 140; ++step) {
+        if (step >= 10 && step < 40) panel.GetTransform().Rotate(Vec3::Up(), 7);
+        if (step % 3 == 0) carrier.GetTransform().SetPosition({std::sin(step * 0.2f) * 6, 0, 0});
+        Collider& changed = *colliders[static_cast<size_t>(step * 7) % colliders.size()];
+        if (auto* box = dynamic_cast<BoxCollider*>(&changed)) box->size = Vec3{random.Range(0.2f, 4.0f), 1, 1};
+        else static_cast<CircleCollider&>(changed).radius = random.Range(0.2f, 2.0f);
+        if (step % 11 == 0) changed.center = Vec3{random.Range(-1.0f, 1.0f), 0, 0};
+        if (step % 17 == 0) changed.Owner().SetActive(!changed.Owner().ActiveSelf());
+        if (step % 13 == 0) colliders[static_cast<size_t>(step)]->GetTransform().SetPosition({random.Range(-12.0f, 12.0f), 0, 0});
+        found.clear();
+        e.Step();
+        std::vector<ColliderShape> shapes;
+        std::vector<Rigidbody*> bodies;
+        for (Collider* c : colliders) {
+            shapes.push_back(c->ComputeWorldShape());
+            bodies.push_back(c->AttachedRigidbody());
+        }
+        Pairs expected;  // each pair once from each side
+        for (size_t i = 0; i < colliders.size(); ++i)
+            for (size_t j = i + 1; j < colliders.size(); ++j) {
+                if (!colliders[i]->Owner().ActiveInHierarchy() || !colliders[j]->Owner().ActiveInHierarchy()) continue;
+                if ((!bodies[i] && !bodies[j]) || bodies[i] == bodies[j]) continue;
+                Vec2 n;
+                if (FootprintSeparation(shapes[i], shapes[j], n) < 0)
+                    expected.insert(expected.end(), 2, {static_cast<int>(i), static_cast<int>(j)});
+            }
+        std::sort(found.begin(), found.end());
+        if (found != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(PhysicsBroadphase, FarAndNonFiniteCoordinatesAreHarmless) {
     Engine e{OneStepPerFrame()};
     auto& far = Box(e, "far", {3e9f, 0, -3e9f}, {1, 1, 1}, 0, true);
