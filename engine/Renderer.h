@@ -22,8 +22,8 @@ public:
     std::string meshId;
     std::string materialId;
     Color color;
-    // In the object's own space. Assigning it tells the camera phase, which reads the bounds of
-    // renderers that changed only.
+    // In the object's own space; assigned whole, it tells the camera phase, which looks only at
+    // renderers that were told of a change.
     WatchedBounds localBounds{*this, Bounds{Vec3{}, Vec3::One()}};
 
     // Axis-aligned box around the local bounds as placed in the world.

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// The world pose of t composed from the root down, with the arithmetic of composing each
+// The world pose composed from the root down, with the arithmetic of composing each
 // parent's pose in turn (so the same rounding as the recursive formulas), instead of re-deriving
 // every ancestor's pose at every level. Poses made on the way are kept on their transforms and
 // reused while no transform on their way to the root was written since: the parts of a turning
