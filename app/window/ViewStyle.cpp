@@ -2,8 +2,17 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace {
+// The look of the first word in the list that the id contains; the default look without one.
+template <class Look>
+Look FirstByWord(const std::vector<std::pair<std::string, Look>>& words, const std::string& id) {
+    for (const auto& [word, look] : words)
+        if (id.find(word) != std::string::npos) return look;
+    return {};
+}
+
 // Clear, friendly colours that read well under the view's lighting.
 constexpr std::array<engine::Color, ViewStyle::PaletteSize> Palette = {{
     {0.96f, 0.55f, 0.45f, 1},  // coral
@@ -114,16 +123,8 @@ engine::Color ViewStyle::RendererColor(const std::string& materialId, engine::Co
 
 ViewStyle::MeshLook ViewStyle::Look(const std::string& meshId) const {
     if (auto cached = _lookCache.find(meshId); cached != _lookCache.end()) return cached->second;
-    MeshLook found;
-    if (auto it = _meshes.find(meshId); it != _meshes.end()) {
-        found = it->second;
-    } else {
-        for (const auto& [word, look] : _meshWords)
-            if (meshId.find(word) != std::string::npos) {
-                found = look;
-                break;
-            }
-    }
+    auto it = _meshes.find(meshId);
+    MeshLook found = it != _meshes.end() ? it->second : FirstByWord(_meshWords, meshId);
     _lookCache.emplace(meshId, found);
     return found;
 }
@@ -135,18 +136,11 @@ const ViewStyle::EffectLook* ViewStyle::Effect(const std::string& effectId) cons
 
 ViewStyle::SpriteLook ViewStyle::Sprite(const std::string& spriteId) const {
     if (auto cached = _spriteCache.find(spriteId); cached != _spriteCache.end()) return cached->second;
-    SpriteLook found;
-    for (const auto& [word, look] : _spriteWords)
-        if (spriteId.find(word) != std::string::npos) {
-            found = look;
-            break;
-        }
+    SpriteLook found = FirstByWord(_spriteWords, spriteId);
     _spriteCache.emplace(spriteId, found);
     return found;
 }
 
 ViewStyle::TrailLook ViewStyle::Trail(const std::string& objectName) const {
-    for (const auto& [word, look] : _trailWords)
-        if (objectName.find(word) != std::string::npos) return look;
-    return {};
+    return FirstByWord(_trailWords, objectName);
 }
