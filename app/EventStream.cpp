@@ -21,6 +21,7 @@ EventStream::~EventStream() { Close(); }
 bool EventStream::Open(const std::string& target, engine::LogLevel stderrLevel, std::string& error) {
     Close();
     _stderrLevel = stderrLevel;
+    _target = target == "-" ? "standard output" : "'" + target + "'";
     if (target == "-") {
         _file = stdout;
     } else if (!target.empty()) {
@@ -43,7 +44,19 @@ void EventStream::Write(const engine::Json& line) {
     std::lock_guard lock(_mutex);
     if (!_file) return;
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), _file);
+    if (std::fwrite(text.data(), 1, text.size(), _file) != text.size()) StopAfterFailure(errno);
+}
+
+void EventStream::StopAfterFailure(int error) {
+    if (_failed) return;
+    _failed = true;
+    // Straight to standard error: the console would route this line back into the events.
+    std::fprintf(stderr, "popit: the events could not be written to %s: %s; no more are written\n", _target.c_str(),
+                 std::strerror(error != 0 ? error : EIO));
+    if (_ownsFile) std::fclose(_file);
+    else std::clearerr(_file);
+    _file = nullptr;
+    _ownsFile = false;
 }
 
 void EventStream::Log(const engine::LogEntry& entry) {
@@ -60,9 +73,10 @@ void EventStream::Log(const engine::LogEntry& entry) {
     engine::EventLog::Emit("log", fields);
 }
 
-void EventStream::Flush() {
+bool EventStream::Flush() {
     std::lock_guard lock(_mutex);
-    if (_file) std::fflush(_file);
+    if (_file && (std::fflush(_file) != 0 || std::ferror(_file))) StopAfterFailure(errno);
+    return !_failed;
 }
 
 void EventStream::Close() {
@@ -73,8 +87,8 @@ void EventStream::Close() {
     }
     std::lock_guard lock(_mutex);
     if (_file) {
-        std::fflush(_file);
-        if (_ownsFile) std::fclose(_file);
+        if (std::fflush(_file) != 0 || std::ferror(_file)) StopAfterFailure(errno);
+        else if (_ownsFile && std::fclose(_file) != 0) StopAfterFailure(errno);
     }
     _file = nullptr;
     _ownsFile = false;

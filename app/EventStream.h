@@ -19,12 +19,17 @@ public:
     // target: a file path, "-" for standard output, empty for no event file. False (with why) when
     // the file cannot be created.
     bool Open(const std::string& target, engine::LogLevel stderrLevel, std::string& error);
-    void Flush();
+    // False once a write or flush of the events failed (a closed pipe, a full disk): from then on
+    // nothing more is written, and the failure is said once on standard error.
+    bool Flush();
     void Close();
+    bool Failed() const { return _failed; }
 
 private:
     void Write(const engine::Json& line);
     void Log(const engine::LogEntry& entry);
+    // Stops writing after a failed write; _mutex held.
+    void StopAfterFailure(int error);
 
     std::mutex _mutex;
     std::FILE* _file = nullptr;
@@ -33,4 +38,6 @@ private:
     engine::EventKey _eventsKey{};
     engine::EventKey _logKey{};
     bool _subscribed = false;
+    bool _failed = false;
+    std::string _target;
 };

@@ -123,6 +123,9 @@ int Program::Run() {
         if (std::string problem = WindowProblem(); !problem.empty()) return Fail(BadInput, problem);
     }
 
+    // A reader that goes away (`--events - | head -1`) must not end the run before its quit-time
+    // save: writes to a closed pipe fail instead, and the event stream reports it.
+    std::signal(SIGPIPE, SIG_IGN);
     // Outlives the engine, so what happens while it shuts down is still written.
     EventStream events;
     if (!events.Open(_options.events, _options.logLevel, error)) return Fail(BadInput, error);
@@ -212,6 +215,7 @@ int Program::Run() {
             status = Failed;
         }
     }
-    events.Flush();
+    // The closing flush: a full disk shows only here.
+    if (!events.Flush()) status = Failed;
     return status;
 }

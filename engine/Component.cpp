@@ -1,5 +1,6 @@
 #include "engine/Component.h"
 
+#include "engine/CallbackGuard.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -43,13 +44,13 @@ void detail::NoticeFieldChange(Component& owner) {
 void Component::Wake() {
     if (_woken) return;
     _woken = true;
-    OnWake();
+    GuardCallback(*this, "OnWake", [this] { OnWake(); });
 }
 
 void Component::Enable() {
     if (_enabledCalled) return;
     _enabledCalled = true;
-    OnEnable();
+    GuardCallback(*this, "OnEnable", [this] { OnEnable(); });
     if (!_started && !_startQueued) {
         _startQueued = true;
         Engine::Current().QueueStart(*this);
@@ -59,7 +60,7 @@ void Component::Enable() {
 void Component::Disable() {
     if (!_enabledCalled) return;
     _enabledCalled = false;
-    OnDisable();
+    GuardCallback(*this, "OnDisable", [this] { OnDisable(); });
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().GetScheduler().Start(*this, std::move(routine)); }

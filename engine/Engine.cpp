@@ -7,9 +7,11 @@
 #include "engine/AppPaths.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
+#include "engine/CallbackGuard.h"
 #include "engine/Cameras.h"
 #include "engine/Component.h"
 #include "engine/Console.h"
+#include "engine/FileIO.h"
 #include "engine/Input.h"
 #include "engine/Layers.h"
 #include "engine/MainThread.h"
@@ -39,6 +41,8 @@ Engine::Engine(EngineConfig config)
     _random = std::make_unique<Random>(_config.seed);
     _wallClock = std::make_unique<SimulatedWallClock>(SystemWallClock().NowLocal(), [this] { return _clock.UnscaledMicros(); });
     _paths = std::make_unique<AppPaths>(_config.dataDir, _config.resourcesDir);
+    // Writes a crash cut short leave their temporary files behind; the real files are intact.
+    RemoveLeftoverTempFiles(_config.dataDir);
     _preferences = std::make_unique<Preferences>(_config.dataDir.empty() ? std::filesystem::path()
                                                                          : _config.dataDir / "preferences.json");
     _saves = std::make_unique<SaveStore>(_config.dataDir);
@@ -68,6 +72,7 @@ Engine::~Engine() {
     _physics.reset();
     _input.reset();
     _scheduler.reset();
+    WaitForFileWrites();  // what was saved is on disk before the engine is gone
     _current = _previous;
 }
 
@@ -194,7 +199,8 @@ void Engine::DeliverInbound() {
         bool handled = false;
         for (size_t i = 0; i < target->Components().size() && !handled; ++i) {
             Component* c = target->Components()[i].get();
-            if (c->IsLive() && c->_woken) handled = c->InvokeMessage(m.method, m.argument);
+            if (c->IsLive() && c->_woken)
+                GuardCallback(*c, "OnMessage", [&] { handled = c->InvokeMessage(m.method, m.argument); });
         }
         if (!handled) Console::Warning("Message " + m.method + " has no receiver on '" + m.object + "'", target);
     }
@@ -208,18 +214,18 @@ void Engine::DeliverInbound() {
         switch (e.kind) {
             case AppEvent::Pause:
                 _paused = e.value;
-                notifyAll([&](Component& c) { c.OnAppPause(e.value); });
+                notifyAll([&](Component& c) { GuardCallback(c, "OnAppPause", [&] { c.OnAppPause(e.value); }); });
                 AppPaused.Raise(e.value);
                 _preferences->Save();  // after everyone had their say; the app may die in the background
                 break;
             case AppEvent::Focus:
-                notifyAll([&](Component& c) { c.OnAppFocus(e.value); });
+                notifyAll([&](Component& c) { GuardCallback(c, "OnAppFocus", [&] { c.OnAppFocus(e.value); }); });
                 AppFocused.Raise(e.value);
                 break;
             case AppEvent::Quit:
                 if (_quitRequested) break;
                 _quitRequested = true;
-                notifyAll([&](Component& c) { c.OnAppQuit(); });
+                notifyAll([&](Component& c) { GuardCallback(c, "OnAppQuit", [&] { c.OnAppQuit(); }); });
                 AppQuitting.Raise();
                 _preferences->Save();
                 break;
@@ -237,7 +243,7 @@ void Engine::RunStarts() {
         if (c->_started || c->_destroyPending || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
         c->RefreshRunning();
-        c->OnStart();
+        GuardCallback(*c, "OnStart", [c] { c->OnStart(); });
     }
 }
 
@@ -254,13 +260,13 @@ void Engine::Step() {
     // 4. physics
     for (int i = 0; i < steps; ++i) {
         _clock.SetInPhysics(true);
-        ForEachRunning(PhysicsPhase, [](Component& c) { c.OnPhysicsStep(); });
+        ForEachRunning(PhysicsPhase, [](Component& c) { GuardCallback(c, "OnPhysicsStep", [&c] { c.OnPhysicsStep(); }); });
         _physics->RunStep();
         _clock.SetInPhysics(false);
     }
     // 5. UI pointer (presses, joystick drags, clicks on release), frame updates, the main-thread queue
     UI::ProcessPointer();
-    ForEachRunning(FramePhase, [](Component& c) { c.OnFrame(); });
+    ForEachRunning(FramePhase, [](Component& c) { GuardCallback(c, "OnFrame", [&c] { c.OnFrame(); }); });
     FrameUpdated.Raise();
     MainThread::Pump();
     // 6. routines and timers
@@ -271,7 +277,7 @@ void Engine::Step() {
     _animation->Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
     _audio->Update(_clock.UnscaledDeltaTime());
     // 9. late updates
-    ForEachRunning(LatePhase, [](Component& c) { c.OnLateFrame(); });
+    ForEachRunning(LatePhase, [](Component& c) { GuardCallback(c, "OnLateFrame", [&c] { c.OnLateFrame(); }); });
     LateFrameUpdated.Raise();
     // 10. cameras and visibility
     _cameras->Resolve();

@@ -1,24 +1,33 @@
 #include "engine/FileIO.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
-#include <fstream>
+#include <deque>
 #include <mutex>
-#include <sstream>
+#include <set>
+#include <thread>
 
 #include "engine/Console.h"
+#include "engine/MainThread.h"
 
 namespace engine {
 
+namespace fs = std::filesystem;
+
 namespace {
+void LogFileWriteReports();
+
 std::mutex faultMutex;
 AtomicWriteFault fault;
 
-bool FaultAllows(const std::filesystem::path& target) {
+bool FaultAllows(const fs::path& target) {
     AtomicWriteFault hook;
     {
         std::lock_guard lock(faultMutex);
@@ -26,29 +35,48 @@ bool FaultAllows(const std::filesystem::path& target) {
     }
     return !hook || hook(target);
 }
-}  // namespace
 
-void SetAtomicWriteFault(AtomicWriteFault beforeRename) {
-    std::lock_guard lock(faultMutex);
-    fault = std::move(beforeRename);
+// A flushed temporary file waiting for its rename.
+struct StagedWrite {
+    fs::path target;
+    fs::path temporary;
+};
+
+// A file of a batch, before the writer thread has written anything of it.
+struct BatchedFile {
+    fs::path target;
+    std::string content;
+};
+
+thread_local int batchDepth = 0;
+thread_local std::vector<BatchedFile> batchFiles;
+
+std::string FailureText(const fs::path& target, const std::string& why) {
+    return "Could not write " + target.string() + ": " + why;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
+bool Fail(const fs::path& target, const std::string& why) {
+    Console::Error(FailureText(target, why));
+    return false;
+}
+
+// Writes and flushes the content to a fresh temporary file beside the target; the error text
+// when that failed.
+std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view content, std::string& error) {
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = path;
+    fs::path tmp = path;
     tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Console::Error("Could not write " + path.string() + ": " + std::strerror(errno));
-        return false;
+        error = std::strerror(errno);
+        return std::nullopt;
     }
-    // Drops the temporary file: the target keeps its old content.
-    auto fail = [&](const std::string& why) {
+    auto drop = [&](int err) -> std::optional<fs::path> {
         ::unlink(tmp.c_str());
-        Console::Error("Could not write " + path.string() + ": " + why);
-        return false;
+        error = std::strerror(err);
+        return std::nullopt;
     };
     const char* p = content.data();
     size_t left = content.size();
@@ -58,26 +86,293 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            return fail(std::strerror(err));
+            return drop(err);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    int err = ::fsync(fd) != 0 ? errno : 0;
+    int err = ::fdatasync(fd) != 0 ? errno : 0;
     if (::close(fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
-    if (err != 0) return fail(std::strerror(err));
-    if (!FaultAllows(path)) return fail("interrupted before the rename");
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
+    if (err != 0) return drop(err);
+    return tmp;
+}
+
+bool RenameIntoPlace(const StagedWrite& write, std::string& error) {
+    if (!FaultAllows(write.target)) {
+        ::unlink(write.temporary.c_str());
+        error = "interrupted before the rename";
+        return false;
+    }
+    if (::rename(write.temporary.c_str(), write.target.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(write.temporary.c_str());
+        return false;
+    }
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+// Makes the renames inside the folder durable; a warning text when that failed.
+std::string SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string warning;
+    if (::fsync(fd) != 0 && errno != EINVAL) warning = "Could not sync the folder " + folder.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    return warning;
+}
+
+// The one background writer: lands batches in the order they were handed over. Its failures are
+// logged on the main thread (the log reaches the event stream, which reads the engine's clock).
+class Writer {
+public:
+    ~Writer() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+    void Hand(std::vector<BatchedFile> files) {
+        {
+            std::lock_guard lock(_mutex);
+            _queue.push_back(std::move(files));
+            ++_pending;
+            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+        }
+        _wake.notify_all();
+    }
+
+    bool HasWork() const { return _pending.load(std::memory_order_acquire) > 0; }
+
+    void WaitIdle() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return _pending.load() == 0; });
+    }
+
+    // The failures of landed batches, taken once.
+    std::vector<std::pair<LogLevel, std::string>> TakeReports() {
+        std::lock_guard lock(_mutex);
+        std::vector<std::pair<LogLevel, std::string>> out;
+        out.swap(_reports);
+        return out;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
+            if (_queue.empty()) return;
+            std::vector<BatchedFile> files = std::move(_queue.front());
+            _queue.pop_front();
+            lock.unlock();
+            std::vector<std::pair<LogLevel, std::string>> reports = Land(files);
+            lock.lock();
+            bool report = !reports.empty();
+            for (auto& r : reports) _reports.push_back(std::move(r));
+            --_pending;
+            _idle.notify_all();
+            if (report) {
+                lock.unlock();
+                MainThread::Post([] { LogFileWriteReports(); });
+                lock.lock();
+            }
+        }
+    }
+
+    static std::vector<std::pair<LogLevel, std::string>> Land(const std::vector<BatchedFile>& files) {
+        std::vector<std::pair<LogLevel, std::string>> reports;
+        // Every file flushed first, so the renames follow one another with nothing in between.
+        std::vector<StagedWrite> staged;
+        for (const BatchedFile& file : files) {
+            std::string error;
+            if (auto tmp = WriteTemporary(file.target, file.content, error)) staged.push_back({file.target, *tmp});
+            else reports.emplace_back(LogLevel::Error, FailureText(file.target, error));
+        }
+        std::set<fs::path> folders;
+        for (const StagedWrite& write : staged) {
+            std::string error;
+            if (RenameIntoPlace(write, error)) folders.insert(write.target.parent_path());
+            else reports.emplace_back(LogLevel::Error, FailureText(write.target, error));
+        }
+        for (const fs::path& folder : folders)
+            if (std::string warning = SyncFolder(folder); !warning.empty()) reports.emplace_back(LogLevel::Warning, warning);
+        return reports;
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _idle;
+    std::deque<std::vector<BatchedFile>> _queue;
+    std::atomic<int> _pending{0};
+    std::vector<std::pair<LogLevel, std::string>> _reports;
+    bool _stop = false;
+    std::thread _thread;
+};
+
+Writer& TheWriter() {
+    static Writer writer;
+    return writer;
+}
+
+void LogFileWriteReports() {
+    for (auto& [level, text] : TheWriter().TakeReports()) Console::Write(level, text);
+}
+
+// Plain file operations see what the background writer was handed before them.
+void Settle() {
+    Writer& writer = TheWriter();
+    if (!writer.HasWork()) return;
+    writer.WaitIdle();
+    if (MainThread::IsMain()) LogFileWriteReports();
+}
+
+// "<name>.tmp<pid>_<n>" of WriteTemporary, or "<name>.bak.tmp<pid>" of the save backups' links;
+// the pid of the writer, or 0 when the name is not a leftover.
+pid_t LeftoverWriter(const std::string& name) {
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos && s.size() < 10;
+    };
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) return 0;
+    std::string_view rest = std::string_view(name).substr(at + 4);
+    size_t underscore = rest.find('_');
+    std::string_view pid = rest.substr(0, underscore);
+    if (!digits(pid)) return 0;
+    if (underscore == std::string_view::npos) {
+        if (at < 5 || name.compare(at - 4, 4, ".bak") != 0) return 0;
+    } else if (!digits(rest.substr(underscore + 1))) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool ProcessIsRunning(pid_t pid) {
+    if (pid == ::getpid()) return false;  // at start nothing of ours is in flight
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+}  // namespace
+
+void SetAtomicWriteFault(AtomicWriteFault beforeRename) {
+    std::lock_guard lock(faultMutex);
+    fault = std::move(beforeRename);
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view content) {
+    if (batchDepth > 0) {
+        batchFiles.push_back({path, std::string(content)});
+        return true;
+    }
+    Settle();
+    std::string error;
+    std::optional<fs::path> tmp = WriteTemporary(path, content, error);
+    if (!tmp) return Fail(path, error);
+    if (!RenameIntoPlace({path, *tmp}, error)) return Fail(path, error);
+    if (std::string warning = SyncFolder(path.parent_path()); !warning.empty()) Console::Warning(warning);
+    return true;
+}
+
+AtomicWriteBatch::AtomicWriteBatch() { ++batchDepth; }
+
+AtomicWriteBatch::~AtomicWriteBatch() {
+    if (--batchDepth > 0) return;
+    std::vector<BatchedFile> files;
+    files.swap(batchFiles);
+    if (!files.empty()) TheWriter().Hand(std::move(files));
+}
+
+bool AtomicWriteBatch::IsOpen() { return batchDepth > 0; }
+
+void WaitForFileWrites() { Settle(); }
+
+std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
+    Settle();
+    auto refuse = [&](std::string why) -> std::optional<std::string> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    // Non-blocking, so a FIFO in the file's place cannot hold the open for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct CloseOnExit {
+        int fd;
+        ~CloseOnExit() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxReadFileSize)
+        return refuse("larger than " + std::to_string(MaxReadFileSize >> 20) + " MB");
+    std::string out;
+    out.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    for (;;) {
+        if (done == out.size()) {
+            // The file may have grown since fstat; read on up to the cap.
+            if (out.size() >= MaxReadFileSize + 1) return refuse("larger than " + std::to_string(MaxReadFileSize >> 20) + " MB");
+            out.resize(std::min<size_t>(out.size() + 4096, MaxReadFileSize + 1));
+        }
+        ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return refuse(std::strerror(errno));
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (done > MaxReadFileSize) return refuse("larger than " + std::to_string(MaxReadFileSize >> 20) + " MB");
+    out.resize(done);
+    return out;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, std::string* error) {
+    Settle();
+    auto named = [&](int n) {
+        fs::path aside = path;
+        aside += n == 0 ? ".corrupt" : ".corrupt." + std::to_string(n);
+        return aside;
+    };
+    std::error_code ec;
+    for (int n = 0; n < 10000; ++n) {
+        fs::path aside = named(n);
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        // link() never replaces an existing name, so a copy kept meanwhile by another process survives.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        // Not a regular file, or a file system without links: a plain rename to the free name.
+        fs::rename(path, aside, ec);
+        if (!ec) return aside;
+        if (error) *error = ec.message();
+        return std::nullopt;
+    }
+    if (error) *error = "no free name to keep it under";
+    return std::nullopt;
+}
+
+int RemoveLeftoverTempFiles(const fs::path& folder) {
+    Settle();  // our own writes in flight are not leftovers
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return 0;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
+        pid_t writer = LeftoverWriter(it->path().filename().string());
+        if (writer <= 0 || ProcessIsRunning(writer)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) {
+            ++removed;
+        } else if (removeError) {
+            Console::Warning("Could not remove the leftover " + it->path().string() + ": " + removeError.message());
+        }
+    }
+    if (removed > 0)
+        Console::Info("Removed " + std::to_string(removed) + " temporary files of interrupted writes in " + folder.string());
+    return removed;
 }
 
 }  // namespace engine

@@ -47,16 +47,64 @@ std::string FormatDouble(double v) {
     out += std::to_string(a);
     return out;
 }
+
+// The deepest nesting of arrays and objects outside strings, or the offset of a NUL byte (which
+// the parser would take for the end of the text). Stops early once the limit is passed.
+struct Scan {
+    int depth = 0;
+    size_t nulAt = std::string_view::npos;
+};
+Scan ScanNesting(std::string_view text) {
+    Scan scan;
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\0') {
+            scan.nulAt = i;
+            return scan;
+        }
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > scan.depth) scan.depth = depth;
+            if (depth > MaxJsonDepth) return scan;
+        } else if (c == ']' || c == '}') --depth;
+    }
+    return scan;
+}
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
+    Scan scan = ScanNesting(text);
+    if (scan.nulAt != std::string_view::npos) {
+        if (error) *error = "a NUL byte at offset " + std::to_string(scan.nulAt);
+        return std::nullopt;
+    }
+    if (scan.depth > MaxJsonDepth) {
+        if (error) *error = "nested deeper than " + std::to_string(MaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;
     }
+}
+
+std::string JsonPreview(const Json& value, size_t limit) {
+    if (value.is_array()) return "an array of " + std::to_string(value.size()) + " items";
+    if (value.is_object()) return "an object of " + std::to_string(value.size()) + " members";
+    std::string shown = DumpJson(value);
+    if (shown.size() > limit && limit > 3) shown = shown.substr(0, limit - 3) + "...";
+    return shown;
 }
 
 std::string DumpJson(const Json& value) {

@@ -10,9 +10,18 @@ namespace engine {
 // JSON value that keeps member order as written (save files rely on declaration order).
 using Json = nlohmann::ordered_json;
 
-// Parses JSON text; a leading UTF-8 byte-order mark is skipped. Never throws: on bad input it
-// returns nullopt and, when `error` is given, puts the reason there.
+// Arrays and objects nested deeper than this are refused by ParseJson: every later copy, dump or
+// walk of a value recurses once per level, and no file of ours comes near it.
+inline constexpr int MaxJsonDepth = 512;
+
+// Parses JSON text; a leading UTF-8 byte-order mark is skipped. The whole text must be one value:
+// bytes after it (a NUL included) and nesting beyond MaxJsonDepth are errors. Never throws: on
+// bad input it returns nullopt and, when `error` is given, puts the reason there.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+
+// A short description of a value for log lines: scalars as their JSON text (cut at `limit`
+// characters), arrays and objects by kind and size, so a huge or deep value is never dumped.
+std::string JsonPreview(const Json& value, size_t limit = 60);
 
 // Compact JSON text (no spaces or line breaks), UTF-8. Text that is not valid UTF-8 is written
 // with U+FFFD in place of the bad bytes (with a logged warning) instead of failing the write.

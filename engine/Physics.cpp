@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/CallbackGuard.h"
 #include "engine/Collider.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -569,9 +570,9 @@ void Physics::Notify(uint32_t self, uint32_t other, F&& call) {
 void Physics::SendTrigger(uint32_t self, uint32_t other, Event event) {
     Notify(self, other, [event](Component& c, Collider& o) {
         switch (event) {
-            case Event::Enter: c.InvokeTriggerEnter(o); break;
-            case Event::Stay: c.InvokeTriggerStay(o); break;
-            case Event::Exit: c.InvokeTriggerExit(o); break;
+            case Event::Enter: GuardCallback(c, "OnTriggerEnter", [&] { c.InvokeTriggerEnter(o); }); break;
+            case Event::Stay: GuardCallback(c, "OnTriggerStay", [&] { c.InvokeTriggerStay(o); }); break;
+            case Event::Exit: GuardCallback(c, "OnTriggerExit", [&] { c.InvokeTriggerExit(o); }); break;
         }
     });
 }
@@ -590,7 +591,9 @@ void Physics::SendCollision(uint32_t self, uint32_t other) {
     Vec3 va = a.body ? _bodies[a.body->_slot].stepVelocity : Vec3{};
     Vec3 vb = b.body ? _bodies[b.body->_slot].stepVelocity : Vec3{};
     info.relativeVelocity = va - vb;
-    Notify(self, other, [&info](Component& c, Collider&) { c.InvokeCollisionEnter(info); });
+    Notify(self, other, [&info](Component& c, Collider&) {
+        GuardCallback(c, "OnCollisionEnter", [&] { c.InvokeCollisionEnter(info); });
+    });
 }
 
 // ── queries ──────────────────────────────────────────────────────────────────────────────────

@@ -21,9 +21,9 @@ Preferences& Preferences::Current() { return Engine::Current().GetPreferences();
 void Preferences::LoadFile() {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) return;
-    std::string reason = "it cannot be read";
+    std::string reason, readError;
     std::optional<Json> root;
-    if (auto text = ReadFile(_file)) {
+    if (auto text = ReadFile(_file, &readError)) {
         root = ParseJson(*text, &reason);
         if (root && !root->is_object()) {
             reason = "it does not hold a JSON object";
@@ -31,13 +31,15 @@ void Preferences::LoadFile() {
         }
     }
     if (!root) {
+        if (!readError.empty()) reason = "it cannot be read: " + readError;
         // Keep the bad file for inspection; the store starts over empty.
-        std::filesystem::path aside = _file;
-        aside += ".corrupt";
-        std::filesystem::rename(_file, aside, ec);
+        std::string moveError;
+        std::optional<std::filesystem::path> aside = MoveAside(_file, &moveError);
         Console::Error("Preferences file " + _file.string() + " is unusable (" + reason + "); " +
-                       (ec ? "it could not be moved aside: " + ec.message() : "kept as " + aside.string()) +
+                       (aside ? "kept as " + aside->string() : "it could not be moved aside: " + moveError) +
                        "; starting with empty preferences");
+        // A file that stays in place is never written over.
+        _blocked = !aside;
         return;
     }
     for (const auto& [key, value] : root->items()) {
@@ -114,6 +116,10 @@ bool Preferences::Save() {
     if (_file.empty()) {
         _dirty = false;
         return true;
+    }
+    if (_blocked) {
+        Console::Error("Preferences are not saved over the unusable " + _file.string() + ", which is kept for inspection");
+        return false;
     }
     Json root = Json::object();
     for (const auto& [key, value] : _values) {

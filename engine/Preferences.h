@@ -52,6 +52,7 @@ private:
     mutable std::mutex _mutex;
     std::map<std::string, Value, std::less<>> _values;
     bool _dirty = false;
+    bool _blocked = false;  // an unusable file that could not be moved aside
 };
 
 }  // namespace engine

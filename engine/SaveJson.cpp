@@ -39,8 +39,7 @@ bool Get(const Json& v, std::string& out) {
 }
 
 void WarnWrongKind(std::string_view what, std::string_view expected, const Json& found) {
-    std::string shown = DumpJson(found);
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    std::string shown = JsonPreview(found);
     Console::Warning("Save data '" + std::string(what) + "': expected " + std::string(expected) + ", found " +
                      shown + "; it is ignored");
 }

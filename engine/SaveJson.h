@@ -243,5 +243,55 @@ std::vector<T> Items(const Json& v, std::string_view what) {
     return Items<T>(v, what, [](const Json& j, T& out) { return Get(j, out); });
 }
 
+// ---- shape checks: whether a saved value reads back without anything being left out. A loader
+// that finds a member of the wrong kind treats the whole file as damaged instead of reading a
+// default that the next save would write over the player's data. Absent members pass (older
+// files); null counts as absent.
+
+// `v` reads as T (see Get).
+template <class T>
+bool Is(const Json& v) {
+    T ignored{};
+    return Get(v, ignored);
+}
+// An array whose every item passes.
+template <class Pred>
+bool IsArrayOf(const Json& v, Pred&& item) {
+    if (!v.is_array()) return false;
+    for (const Json& i : v)
+        if (!item(i)) return false;
+    return true;
+}
+// A dictionary as Dictionary writes it: an object (text keys, or numeric keys in decimal text)
+// or an array of {"Key","Value"}, keys read as K and values passing `value`.
+template <class K, class Pred>
+bool IsDictionaryOf(const Json& v, Pred&& value) {
+    auto keyOk = [](const Json& key) {
+        if constexpr (IsTextKey<K>) return key.is_string();
+        else {
+            if (Is<K>(key)) return true;
+            if (!key.is_string()) return false;
+            auto parsed = ParseJson(key.get_ref<const std::string&>());
+            return parsed && parsed->is_number() && Is<K>(*parsed);
+        }
+    };
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (!keyOk(Json(it.key())) || !value(it.value())) return false;
+        return true;
+    }
+    if (!v.is_array()) return false;
+    for (const Json& entry : v)
+        if (!entry.is_object() || !entry.contains("Key") || !keyOk(entry["Key"]) || !value(Child(entry, "Value")))
+            return false;
+    return true;
+}
+// The member is absent, or passes.
+template <class Pred>
+bool MemberIs(const Json& object, std::string_view name, Pred&& check) {
+    const Json& v = Child(object, name);
+    return v.is_null() || check(v);
+}
+
 }  // namespace SaveJson
 }  // namespace engine

@@ -27,9 +27,10 @@ std::filesystem::path SaveStore::PathOf(std::string_view key) const {
     return _folder / std::string(key);
 }
 
-bool SaveStore::Save(std::string_view key, const Json& value) {
+bool SaveStore::Save(std::string_view key, const Json& value) { return SaveText(key, DumpJson(value)); }
+
+bool SaveStore::SaveText(std::string_view key, std::string text) {
     if (!CheckKey(key, "Save")) return false;
-    std::string text = DumpJson(value);
     if (_folder.empty()) {
         std::lock_guard lock(_memoryMutex);
         _memory.insert_or_assign(std::string(key), std::move(text));
@@ -46,9 +47,10 @@ std::optional<Json> SaveStore::Load(std::string_view key) const {
         auto it = _memory.find(key);
         if (it != _memory.end()) text = it->second;
     } else if (Exists(key)) {
-        text = ReadFile(PathOf(key));
+        std::string why;
+        text = ReadFile(PathOf(key), &why);
         if (!text) {
-            Console::Error("Save file '" + std::string(key) + "' cannot be read");
+            Console::Error("Save file '" + std::string(key) + "' cannot be read (" + why + ")");
             return std::nullopt;
         }
     }
@@ -64,6 +66,10 @@ std::optional<Json> SaveStore::Load(std::string_view key) const {
         // The caller will likely save its default over it; keep the player's bytes first.
         std::filesystem::path aside = PathOf(key);
         aside += ".corrupt";
+        for (int n = 1; std::filesystem::exists(aside); ++n) {
+            aside = PathOf(key);
+            aside += ".corrupt." + std::to_string(n);
+        }
         message += WriteFileAtomically(aside, *text) ? "; kept as " + aside.string() : "; it could not be kept aside";
     }
     Console::Error(message);
@@ -76,8 +82,10 @@ bool SaveStore::Exists(std::string_view key) const {
         std::lock_guard lock(_memoryMutex);
         return _memory.find(key) != _memory.end();
     }
+    // Anything in the file's place counts (a FIFO or a link too), so that reading it reports it.
+    WaitForFileWrites();
     std::error_code ec;
-    return std::filesystem::is_regular_file(PathOf(key), ec);
+    return std::filesystem::exists(std::filesystem::symlink_status(PathOf(key), ec));
 }
 
 bool SaveStore::Delete(std::string_view key) {
@@ -88,6 +96,7 @@ bool SaveStore::Delete(std::string_view key) {
         if (it != _memory.end()) _memory.erase(it);
         return true;
     }
+    WaitForFileWrites();  // a save still landing must not bring the file back
     std::error_code ec;
     std::filesystem::remove(PathOf(key), ec);
     if (ec) {

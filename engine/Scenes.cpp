@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/CallbackGuard.h"
 #include "engine/Component.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
@@ -220,7 +221,7 @@ void Scenes::Retire(Component& c) {
     Engine& engine = Engine::Current();
     c.Disable();
     engine.GetScheduler().StopAllOf(c);
-    if (c._woken) c.OnDestroy();
+    if (c._woken) GuardCallback(c, "OnDestroy", [&c] { c.OnDestroy(); });
     engine.UnregisterComponent(c);
     c._live = false;
 }

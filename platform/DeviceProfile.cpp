@@ -135,12 +135,10 @@ DeviceProfile::Loaded DeviceProfile::Load(const std::filesystem::path& file) {
 }
 
 DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::string& source) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const std::exception& e) {
-        return {std::nullopt, source + ": not valid JSON: " + e.what()};
-    }
+    std::string why;
+    std::optional<Json> parsed = engine::ParseJson(text, &why);
+    if (!parsed) return {std::nullopt, source + ": not valid JSON: " + why};
+    Json root = std::move(*parsed);
     if (!root.is_object()) return {std::nullopt, source + ": must be a JSON object"};
 
     DeviceProfile p;

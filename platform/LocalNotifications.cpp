@@ -125,9 +125,9 @@ void LocalNotifications::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) return;
     auto text = engine::ReadFile(_file);
-    engine::Json root;
-    if (text) root = engine::Json::parse(*text, nullptr, false);
-    if (!text || root.is_discarded() || !root.is_object()) {
+    std::optional<engine::Json> parsed = text ? engine::ParseJson(*text) : std::nullopt;
+    engine::Json root = parsed ? std::move(*parsed) : engine::Json();
+    if (!root.is_object()) {
         engine::Console::Error("Notification schedule " + _file.string() + " is unreadable; starting with none");
         return;
     }

@@ -15,7 +15,8 @@ WindowSettings WindowSettings::Load(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return s;
     auto text = engine::ReadFile(file);
-    engine::Json j = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
+    std::optional<engine::Json> parsed = text ? engine::ParseJson(*text) : std::nullopt;
+    engine::Json j = parsed ? std::move(*parsed) : engine::Json();
     if (!j.is_object()) {
         engine::Console::Warning("Window settings " + file.string() + " are unreadable; using the defaults");
         return s;

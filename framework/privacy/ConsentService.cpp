@@ -235,7 +235,7 @@ void ConsentService::ApplyConsentStatusChange(const std::map<ConsentType, Consen
 engine::Task<void> ConsentService::Save(std::shared_ptr<Data::ConsentStatusController> controller) {
     try {
         engine::Task<bool> saving = controller->SaveConsentStatuses();
-        co_await saving;
+        if (!co_await saving) Log::ErrorFormat("{0} could not save the consent statuses", ServiceName);
     } catch (const std::exception& e) {
         Log::ErrorFormat("{0} could not save the consent statuses: {1}", ServiceName, std::string(e.what()));
     }

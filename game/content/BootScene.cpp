@@ -10,6 +10,7 @@
 #include "game/boot/SystemLoader.h"
 #include "game/boot/WorldSceneManager.h"
 #include "game/content/SceneValues.h"
+#include "game/data/GameSaver.h"
 #include "game/ui/OptionSystem.h"
 
 namespace {
@@ -95,10 +96,15 @@ LoadingManager& BuildLoadingScreen(engine::Scenes& scenes, const SceneValues& va
 
 void BuildBootScene(engine::Scene&) {
     engine::Scenes& scenes = engine::Scenes::Current();
-    LoadingManager& loading = BuildLoadingScreen(scenes, SceneValues::Load(ValuesPath));
+    const SceneValues values = SceneValues::Load(ValuesPath);
+    LoadingManager& loading = BuildLoadingScreen(scenes, values);
 
     auto& worldScenes = scenes.Create("WorldSceneManager").AddComponent<WorldSceneManager>();
     worldScenes.loadingManager = loading;
+
+    // The one writer of the saved game, for the whole session (the boot scene stays loaded).
+    scenes.Create("GameSaver").AddComponent<GameSaver>().autosaveSeconds =
+        values.Section("gameSaver").Float("autosaveSeconds", 30);
 
     auto& loader = scenes.Create("SystemLoader").AddComponent<SystemLoader>();
     loader.loadingManager = loading;

@@ -22,7 +22,7 @@ int RegisterAudioClips() {
     for (const engine::Json& clip : (*manifest)["clips"]) {
         if (!clip.is_object() || !clip.contains("name") || !clip["name"].is_string() || !clip.contains("length") ||
             !clip["length"].is_number() || !(clip["length"].get<double>() > 0)) {
-            engine::Console::Error("Audio/clips has an entry without a name and a positive length: " + engine::DumpJson(clip));
+            engine::Console::Error("Audio/clips has an entry without a name and a positive length: " + engine::JsonPreview(clip));
             continue;
         }
         engine::Audio::RegisterClip({clip["name"].get<std::string>(), clip["length"].get<double>()});

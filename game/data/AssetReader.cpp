@@ -27,14 +27,14 @@ int AssetReader::Int(std::string_view field) const {
     const engine::Json* v = Field(field);
     if (!v) Fail(field, "is missing");
     int out = 0;
-    if (!engine::SaveJson::Get(*v, out)) Fail(field, "is not a 32-bit integer: " + engine::DumpJson(*v));
+    if (!engine::SaveJson::Get(*v, out)) Fail(field, "is not a 32-bit integer: " + engine::JsonPreview(*v));
     return out;
 }
 
 std::string AssetReader::Text(std::string_view field) const {
     const engine::Json* v = Field(field);
     if (!v) Fail(field, "is missing");
-    if (!v->is_string()) Fail(field, "is not a text: " + engine::DumpJson(*v));
+    if (!v->is_string()) Fail(field, "is not a text: " + engine::JsonPreview(*v));
     return v->get<std::string>();
 }
 

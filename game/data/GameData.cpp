@@ -3,14 +3,12 @@
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/SaveJson.h"
-#include "engine/StateSnapshot.h"
 #include "engine/WallClock.h"
+#include "game/data/GameSaver.h"
 #include "game/data/Saturating.h"
 #include "game/data/SaveFiles.h"
 
 namespace {
-constexpr const char* SnapshotSection = "totals";
-
 engine::DateTime Now() { return engine::Engine::Current().GetWallClock().NowLocal(); }
 }  // namespace
 
@@ -34,11 +32,7 @@ void GameData::LoadData() {
     auto record = SaveFiles::Load(DataString, &ResourcesCollected::HasShape);
     resourcesCollected = record ? ResourcesCollected::FromJson(*record, fresh) : std::move(fresh);
     _loaded = true;
-
-    engine::StateSnapshot::Register(SnapshotSection, [] {
-        GameData* data = Existing();
-        return data ? data->Snapshot() : engine::Json::object();
-    });
+    GameSaver::Register(*this, GameSaver::Order::Totals);
 }
 
 void GameData::SaveData() {
@@ -46,8 +40,10 @@ void GameData::SaveData() {
         engine::Console::Warning("The totals were never loaded; they are not saved");
         return;
     }
+    ResourcesCollected record = resourcesCollected;
+    OnSavingRecord.Raise(record);
     SaveFiles::Save(TimeString, engine::SaveJson::Date(Now()));
-    SaveFiles::Save(DataString, resourcesCollected.ToJson());
+    SaveFiles::Save(DataString, record.ToJson());
 }
 
 void GameData::DeleteData() {
@@ -81,6 +77,4 @@ engine::Json GameData::Snapshot() const {
     return out;
 }
 
-void GameData::OnDestroy() {
-    if (Existing() == this) engine::StateSnapshot::Unregister(SnapshotSection);
-}
+void GameData::OnDestroy() { GameSaver::Unregister(*this); }

@@ -19,6 +19,9 @@ public:
     GameData(const GameData& other);
 
     ResourcesCollected resourcesCollected;
+    // Raised with the record about to be saved, so gains still on their way to the totals (the
+    // HUD's flying icons) are saved with them.
+    engine::Event<ResourcesCollected&> OnSavingRecord;
 
     // The new total.
     engine::Event<int> OnCoinChanged;
@@ -49,7 +52,8 @@ public:
     const engine::DateTime& QuitTime() const { return _quitTime; }
 
     // The "totals" section of the state snapshot.
-    engine::Json Snapshot() const;
+    SnapshotPart SnapshotSection() const override { return {"totals"}; }
+    engine::Json Snapshot() const override;
 
 protected:
     void OnDestroy() override;

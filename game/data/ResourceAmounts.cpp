@@ -26,3 +26,8 @@ ResourceAmounts ResourceAmounts::FromJson(const engine::Json& object, std::strin
     for (auto& [name, amount] : engine::SaveJson::Entries<std::string, int>(object, what)) out.Set(name, amount);
     return out;
 }
+
+bool ResourceAmounts::HasShape(const engine::Json& value) {
+    return value.is_object() &&
+           engine::SaveJson::IsDictionaryOf<std::string>(value, [](const engine::Json& v) { return engine::SaveJson::Is<int>(v); });
+}

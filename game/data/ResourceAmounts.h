@@ -28,6 +28,8 @@ public:
     // A JSON object name → amount; entries that are not integers are left out with a warning.
     engine::Json ToJson() const;
     static ResourceAmounts FromJson(const engine::Json& object, std::string_view what);
+    // An object of integer amounts (what FromJson reads without leaving anything out).
+    static bool HasShape(const engine::Json& value);
 
     bool operator==(const ResourceAmounts&) const = default;
 

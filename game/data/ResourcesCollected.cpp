@@ -30,3 +30,11 @@ ResourcesCollected ResourcesCollected::FromJson(const engine::Json& object, cons
     record.resources = resources.is_null() ? defaults.resources : ResourceAmounts::FromJson(resources, "resources");
     return record;
 }
+
+bool ResourcesCollected::HasShape(const engine::Json& value) {
+    using namespace engine::SaveJson;
+    auto isInt = [](const engine::Json& v) { return Is<int>(v); };
+    return value.is_object() && MemberIs(value, "coins", isInt) && MemberIs(value, "diamonds", isInt) &&
+           MemberIs(value, "lands", isInt) &&
+           MemberIs(value, "resources", [&](const engine::Json& v) { return ResourceAmounts::HasShape(v); });
+}

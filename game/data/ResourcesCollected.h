@@ -15,7 +15,8 @@ struct ResourcesCollected {
     engine::Json ToJson() const;
     // Members that are missing or of the wrong kind keep the values of `defaults`.
     static ResourcesCollected FromJson(const engine::Json& object, const ResourcesCollected& defaults);
-    static bool HasShape(const engine::Json& value) { return value.is_object(); }
+    // An object whose members present are of their kinds.
+    static bool HasShape(const engine::Json& value);
 
     bool operator==(const ResourcesCollected&) const = default;
 };

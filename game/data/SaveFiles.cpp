@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string>
 
@@ -34,13 +35,29 @@ fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
     return out;
 }
 
-bool Parses(const std::optional<std::string>& text, const SaveFiles::Accept& accept, engine::Json& out,
-            std::string& reason) {
-    if (!text) {
-        reason = "it cannot be read";
-        return false;
-    }
-    auto parsed = engine::ParseJson(*text, &reason);
+// What this process last wrote to each file or read back whole from it (a digest of the text):
+// such a file needs no second look before it becomes the backup, and the same text is not
+// written again.
+std::map<std::string, size_t> knownGood;
+
+size_t Digest(std::string_view text) { return std::hash<std::string_view>()(text) ^ text.size(); }
+
+std::optional<size_t> KnownDigest(const fs::path& path) {
+    std::lock_guard lock(stateMutex);
+    auto it = knownGood.find(path.string());
+    if (it == knownGood.end()) return std::nullopt;
+    return it->second;
+}
+bool IsKnownGood(const fs::path& path) { return KnownDigest(path).has_value(); }
+void SetKnownGood(const fs::path& path, std::optional<size_t> digest) {
+    std::lock_guard lock(stateMutex);
+    if (digest) knownGood[path.string()] = *digest;
+    else knownGood.erase(path.string());
+}
+
+// Parses and checks a file's text; the reason when it is unusable.
+bool Check(const std::string& text, const SaveFiles::Accept& accept, engine::Json& out, std::string& reason) {
+    auto parsed = engine::ParseJson(text, &reason);
     if (!parsed) return false;
     if (accept && !accept(*parsed)) {
         reason = "it does not hold the expected record";
@@ -50,40 +67,60 @@ bool Parses(const std::optional<std::string>& text, const SaveFiles::Accept& acc
     return true;
 }
 
-// Keeps the current file as the backup: a hard link when the file system has them (no copy, and
-// the atomic rename of the new file leaves the linked old content in place), else a copy.
-void BackUp(const fs::path& path) {
+// Reads and checks a file; its text goes to `text` when given.
+bool ReadChecked(const fs::path& path, const SaveFiles::Accept& accept, engine::Json& out, std::string& reason,
+                 std::string* text = nullptr) {
+    std::string readError;
+    std::optional<std::string> content = engine::ReadFile(path, &readError);
+    if (!content) {
+        reason = "it cannot be read: " + readError;
+        return false;
+    }
+    if (!Check(*content, accept, out, reason)) return false;
+    if (text) *text = std::move(*content);
+    return true;
+}
+
+// Keeps the current file as the backup: a hard link when the file system has them and a new file
+// is about to be renamed into the path (no copy, and the rename leaves the linked old content in
+// place), else a copy (a file that stays in place must not share its bytes with its backup).
+void BackUp(const fs::path& path, bool replacing = true) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return;
     // Never let a bad file replace a good backup.
-    auto current = engine::ReadFile(path);
-    engine::Json ignored;
-    std::string reason;
-    if (!Parses(current, {}, ignored, reason)) return;
+    std::string current;
+    if (!IsKnownGood(path)) {
+        engine::Json ignored;
+        std::string reason;
+        if (!ReadChecked(path, {}, ignored, reason, &current)) return;
+    }
     fs::path backup = WithSuffix(path, ".bak");
     fs::path link = WithSuffix(path, ".bak.tmp" + std::to_string(::getpid()));
     fs::remove(link, ec);
-    if (::link(path.c_str(), link.c_str()) == 0) {
+    if (replacing && ::link(path.c_str(), link.c_str()) == 0) {
         fs::rename(link, backup, ec);
         if (!ec) return;
         fs::remove(link, ec);
     }
-    if (!engine::WriteFileAtomically(backup, *current))
+    if (current.empty()) {
+        auto text = engine::ReadFile(path);
+        if (!text) return;
+        current = std::move(*text);
+    }
+    if (!engine::WriteFileAtomically(backup, current))
         engine::Console::Warning("Save file " + path.string() + " could not be backed up");
 }
 
 // Moves an unusable file to a free "<file>.corrupt[.n]" name; false when it could not be moved.
 bool MoveAside(const fs::path& path) {
-    std::error_code ec;
-    fs::path aside = WithSuffix(path, ".corrupt");
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = WithSuffix(path, ".corrupt." + std::to_string(n));
-    fs::rename(path, aside, ec);
-    if (ec) {
-        engine::Console::Error("Save file " + path.string() + " could not be moved aside (" + ec.message() +
+    std::string why;
+    std::optional<fs::path> aside = engine::MoveAside(path, &why);
+    if (!aside) {
+        engine::Console::Error("Save file " + path.string() + " could not be moved aside (" + why +
                                "); it is left in place and will not be overwritten");
         return false;
     }
-    engine::Console::Error("Save file " + path.string() + " was moved aside to " + aside.string());
+    engine::Console::Error("Save file " + path.string() + " was moved aside to " + aside->string());
     return true;
 }
 
@@ -98,8 +135,18 @@ bool SaveFiles::Save(std::string_view key, const engine::Json& value) {
                                "' is not saved over it");
         return false;
     }
+    std::string text = engine::DumpJson(value);
+    size_t digest = Digest(text);
+    if (KnownDigest(path) == digest) {
+        // Already there; it still gets the backup a rewrite would have left.
+        std::error_code ec;
+        if (!fs::exists(WithSuffix(path, ".bak"), ec)) BackUp(path, false);
+        return true;
+    }
     BackUp(path);
-    return store.Save(key, value);
+    bool saved = store.SaveText(key, std::move(text));
+    SetKnownGood(path, saved ? std::optional<size_t>(digest) : std::nullopt);
+    return saved;
 }
 
 std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& accept) {
@@ -114,14 +161,19 @@ std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& 
         }
         return value;
     }
+    engine::WaitForFileWrites();
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         engine::Console::Warning("Save file '" + std::string(key) + "' does not exist; the default is used");
         return std::nullopt;
     }
     engine::Json value;
-    std::string reason;
-    if (Parses(engine::ReadFile(path), accept, value, reason)) return value;
+    std::string reason, text;
+    if (ReadChecked(path, accept, value, reason, &text)) {
+        SetKnownGood(path, Digest(text));
+        return value;
+    }
+    SetKnownGood(path, std::nullopt);
 
     engine::Console::Error("Save file " + path.string() + " is unusable (" + reason + ")");
     bool movedAside = MoveAside(path);
@@ -129,10 +181,9 @@ std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& 
 
     fs::path backup = WithSuffix(path, ".bak");
     if (fs::is_regular_file(backup, ec)) {
-        auto text = engine::ReadFile(backup);
         std::string backupReason;
-        if (Parses(text, accept, value, backupReason)) {
-            if (movedAside) engine::WriteFileAtomically(path, *text);
+        if (ReadChecked(backup, accept, value, backupReason, &text)) {
+            if (movedAside && engine::WriteFileAtomically(path, text)) SetKnownGood(path, Digest(text));
             engine::Console::Warning("Save file " + path.string() + " was restored from its backup " + backup.string());
             return value;
         }
@@ -151,6 +202,7 @@ bool SaveFiles::Delete(std::string_view key) {
     if (!path.empty()) {
         std::error_code ec;
         fs::remove(WithSuffix(path, ".bak"), ec);
+        SetKnownGood(path, std::nullopt);
     }
     return deleted;
 }

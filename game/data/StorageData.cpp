@@ -52,3 +52,11 @@ StorageData StorageData::FromJson(const engine::Json& object, int storageId) {
     ReadSlots(object, "popitGroupLevels", storageId, data.popitGroupLevels);
     return data;
 }
+
+bool StorageData::HasShape(const engine::Json& object) {
+    using namespace engine::SaveJson;
+    auto isInt = [](const engine::Json& v) { return Is<int>(v); };
+    auto isIntList = [&](const engine::Json& v) { return IsArrayOf(v, isInt); };
+    return object.is_object() && MemberIs(object, "storageId", isInt) && MemberIs(object, "capacityLevel", isInt) &&
+           MemberIs(object, "popitGroupIds", isIntList) && MemberIs(object, "popitGroupLevels", isIntList);
+}

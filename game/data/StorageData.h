@@ -22,6 +22,8 @@ struct StorageData {
     // Tolerant: members that are missing or of the wrong kind keep the new record's values;
     // helper arrays of another length are cut or filled up to three entries (with a warning).
     static StorageData FromJson(const engine::Json& object, int storageId);
+    // An object whose members present are of their kinds (integers, lists of integers).
+    static bool HasShape(const engine::Json& object);
 
     bool operator==(const StorageData&) const = default;
 };

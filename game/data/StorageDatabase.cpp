@@ -3,9 +3,28 @@
 #include "engine/Console.h"
 #include "engine/Format.h"
 #include "engine/SaveJson.h"
+#include "game/data/GameSaver.h"
 #include "game/data/SaveFiles.h"
 
-bool StorageDatabase::HasShape(const engine::Json& value) { return value.is_object() || value.is_array(); }
+bool StorageDatabase::HasShape(const engine::Json& value) {
+    return engine::SaveJson::IsDictionaryOf<int>(value, &StorageData::HasShape);
+}
+
+StorageDatabase::StorageDatabase() {
+    Load();
+    GameSaver::Register(*this, GameSaver::Order::Storages);
+}
+
+StorageDatabase::~StorageDatabase() { GameSaver::Unregister(*this); }
+
+void StorageDatabase::SaveData() {
+    if (_changed) Save();
+}
+
+void StorageDatabase::Changed() {
+    _changed = true;
+    if (!GameSaver::RequestProgressSave()) Save();
+}
 
 void StorageDatabase::Load() {
     _storageData.clear();
@@ -23,10 +42,11 @@ void StorageDatabase::Load() {
     }
 }
 
-void StorageDatabase::Save() const {
+void StorageDatabase::Save() {
     std::vector<std::pair<int, const StorageData*>> entries;
     for (int id : _order) entries.emplace_back(id, &_storageData.at(id));
-    SaveFiles::Save(SAVE_ID, engine::SaveJson::Dictionary(entries, [](const StorageData* d) { return d->ToJson(); }));
+    if (SaveFiles::Save(SAVE_ID, engine::SaveJson::Dictionary(entries, [](const StorageData* d) { return d->ToJson(); })))
+        _changed = false;
 }
 
 StorageData& StorageDatabase::GetStorageData(int storageId) {
@@ -52,7 +72,7 @@ void StorageDatabase::UpdateCapacityLevel(int storageId, int newLevel) {
     StorageData* data = Existing(storageId, "UpdateCapacityLevel");
     if (!data) return;
     data->capacityLevel = newLevel;
-    Save();
+    Changed();
 }
 
 void StorageDatabase::UpdateHelperLevel(int storageId, int helperIdx, int level) {
@@ -63,5 +83,5 @@ void StorageDatabase::UpdateHelperLevel(int storageId, int helperIdx, int level)
         return;
     }
     data->popitGroupLevels[static_cast<size_t>(helperIdx)] = level;
-    Save();
+    Changed();
 }

@@ -47,3 +47,11 @@ WorldData WorldData::FromJson(const engine::Json& object) {
     for (auto& [tile, paid] : Entries<int, int>(Child(object, "coinPaid"), "coinPaid")) world.SetCoinPaid(tile, paid);
     return world;
 }
+
+bool WorldData::HasShape(const engine::Json& object) {
+    using namespace engine::SaveJson;
+    auto isInt = [](const engine::Json& v) { return Is<int>(v); };
+    return object.is_object() && MemberIs(object, "id", isInt) &&
+           MemberIs(object, "unlockedTiles", [&](const engine::Json& v) { return IsArrayOf(v, isInt); }) &&
+           MemberIs(object, "coinPaid", [&](const engine::Json& v) { return IsDictionaryOf<int>(v, isInt); });
+}

@@ -28,4 +28,6 @@ struct WorldData {
     engine::Json ToJson() const;
     // Tolerant: members of the wrong kind are left out with a warning; repeated tiles kept once.
     static WorldData FromJson(const engine::Json& object);
+    // The members present are of their kinds: a list of tile ids, a dictionary tile id → coins.
+    static bool HasShape(const engine::Json& object);
 };

@@ -7,29 +7,34 @@
 #include "engine/SaveJson.h"
 #include "game/data/DatabaseCenter.h"
 #include "game/data/GameConfig.h"
+#include "game/data/GameSaver.h"
 #include "game/data/SaveFiles.h"
 #include "game/data/TableError.h"
 
 WorldDatabase::WorldDatabase() {
     bool loaded = Load();
-    if (loaded && GetWorldData(1)) return;
-    // Our writer always lists world 1; a list without it gets a fresh one beside the others.
-    if (loaded) engine::Console::Warning("The saved worlds have no world 1; it starts with the starting tiles");
-    WorldData world;
-    world.id = 1;
-    for (int tile : GetStartingTiles()) world.Unlock(tile);
-    _worldDataDictionary.emplace(world.id, std::move(world));
-    Save();
+    if (!loaded || !GetWorldData(1)) {
+        // Our writer always lists world 1; a list without it gets a fresh one beside the others.
+        if (loaded) engine::Console::Warning("The saved worlds have no world 1; it starts with the starting tiles");
+        WorldData world;
+        world.id = 1;
+        for (int tile : GetStartingTiles()) world.Unlock(tile);
+        _worldDataDictionary.emplace(world.id, std::move(world));
+        Save();
+    }
+    GameSaver::Register(*this, GameSaver::Order::World);
 }
 
+WorldDatabase::~WorldDatabase() { GameSaver::Unregister(*this); }
+
 bool WorldDatabase::HasShape(const engine::Json& value) {
-    // A list of world objects with distinct numeric ids.
+    // A list of world objects with distinct numeric ids, their members of their kinds.
     if (!value.is_array()) return false;
     std::set<int> ids;
     for (const engine::Json& world : value) {
         int id = 0;
         if (!world.is_object() || !world.contains("id") || !engine::SaveJson::Get(world["id"], id)) return false;
-        if (!ids.insert(id).second) return false;
+        if (!ids.insert(id).second || !WorldData::HasShape(world)) return false;
     }
     return true;
 }
@@ -98,12 +103,16 @@ void WorldDatabase::TileUnlocked(int worldId, int id) {
     if (!world) return;
     world->Unlock(id);
     world->RemoveCoinPaid(id);
-    Save();
+    Changed();
 }
 
 void WorldDatabase::CoinPaid(int worldId, int id, int amount) {
     WorldData* world = Find(worldId, "CoinPaid");
     if (!world) return;
     world->SetCoinPaid(id, amount);
-    Save();
+    Changed();
+}
+
+void WorldDatabase::Changed() {
+    if (!GameSaver::RequestProgressSave()) Save();
 }

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "game/data/Database.h"
+#include "game/data/ISaveLoadData.h"
 #include "game/data/WorldData.h"
 
-// The saved progress of every world ("world_data"): written at once on every change.
-class WorldDatabase : public Database {
+// The saved progress of every world ("world_data"), written on every change: with the game
+// running, together with the totals at the end of that frame (the coins paid and the land gained
+// must agree with the tiles), else at once. It is also written with every save of GameSaver.
+class WorldDatabase : public Database, public ISaveLoadData {
 public:
     static constexpr const char* SAVE_ID = "world_data";
 
@@ -14,6 +17,7 @@ public:
     // starts with the starting tiles and is saved at once. Throws TableError when the starting
     // tiles of the game config are not a list of ids.
     WorldDatabase();
+    ~WorldDatabase() override;
 
     // Unknown worlds are a caller error: logged, and a locked tile / nothing changed.
     TileState GetTileState(int worldId, int tileId) const;
@@ -32,7 +36,13 @@ public:
 
     static bool HasShape(const engine::Json& value);
 
+    void LoadData() override { Load(); }
+    void SaveData() override { Save(); }
+    void DeleteData() override {}
+
 private:
+    void Changed();
+
     WorldData* Find(int worldId, const char* operation);
 
     std::map<int, WorldData> _worldDataDictionary;

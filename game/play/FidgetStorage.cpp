@@ -7,9 +7,9 @@
 #include "engine/Clock.h"
 #include "engine/Collider.h"
 #include "engine/Scenes.h"
-#include "engine/StateSnapshot.h"
 #include "game/data/DatabaseCenter.h"
 #include "game/data/GameData.h"
+#include "game/data/GameSaver.h"
 #include "game/data/StorageDatabase.h"
 #include "game/data/StorageUpgradeDatabase.h"
 #include "game/play/NPCInput.h"
@@ -42,6 +42,7 @@ void FidgetStorage::OnWake() {
 }
 
 void FidgetStorage::OnDestroy() {
+    GameSaver::Unregister(*this);
     if (StorageWorldUI* label = _storageWorldUI.Get()) {
         label->LabelShown.Remove(_shownKey);
         label->LabelHidden.Remove(_hiddenKey);
@@ -67,7 +68,7 @@ void FidgetStorage::Initialize() {
     FetchData();
     LinkPopItGroups();
     HandleOfflineEarning();
-    RegisterSnapshot();
+    GameSaver::Register(*this, GameSaver::Order::Storages);
 }
 
 void FidgetStorage::FetchData() {
@@ -299,14 +300,6 @@ void FidgetStorage::UpgradeCapacity(int newLevel) {
     RefreshLabel();
 }
 
-void FidgetStorage::OnAppPause(bool) {
-    if (_fetched) SaveInventory();
-}
-
-void FidgetStorage::OnAppQuit() {
-    if (_fetched) SaveInventory();
-}
-
 engine::Json FidgetStorage::Snapshot() const {
     engine::Json helpers = engine::Json::array();
     for (int i = 0; i < HelperCount; ++i) {
@@ -325,13 +318,4 @@ engine::Json FidgetStorage::Snapshot() const {
             {"stored", StoredTotal()},
             {"contents", _storageInventory.Resources().ToJson()},
             {"helpers", std::move(helpers)}};
-}
-
-void FidgetStorage::RegisterSnapshot() {
-    engine::StateSnapshot::Register(SnapshotSection, [] {
-        engine::Json storages = engine::Json::array();
-        for (const FidgetStorage* storage : engine::Scenes::Current().FindObjectsOfType<FidgetStorage>(true))
-            if (storage->_fetched) storages.push_back(storage->Snapshot());
-        return storages;
-    });
 }

@@ -9,6 +9,7 @@
 #include "engine/Json.h"
 #include "engine/Object.h"
 #include "engine/Scheduler.h"
+#include "game/data/ISaveLoadData.h"
 #include "game/data/StorageData.h"
 #include "game/play/Inventory.h"
 #include "game/world/ILandObject.h"
@@ -27,12 +28,12 @@ class StorageWorldUI;
 // unload into it (what does not fit is lost); the player walking in takes everything out, and
 // after standing inside a second (or at once when it is empty) gets the upgrade popup for the
 // capacity and the helpers. At start it is credited with what its helpers gathered while the app
-// was closed, up to its free capacity. Its contents are saved when the app pauses or quits.
-class FidgetStorage : public engine::Component, public ILandObject, public IPlacedObject {
+// was closed, up to its free capacity. Its contents are saved with the game (pause, quit, autosave).
+class FidgetStorage : public engine::Component, public ILandObject, public IPlacedObject, public ISaveLoadData {
 public:
     ENGINE_COMPONENT(FidgetStorage)
     static constexpr const char* SAVE_PREFIX = "inventory_storage_";
-    static constexpr const char* SnapshotSection = "storages";
+    static constexpr const char* SnapshotName = "storages";
     static constexpr int HelperCount = StorageData::POPIT_GROUPS_COUNT;
     // Standing this long inside opens the popup.
     static constexpr float PopUpDelay = 1;
@@ -72,7 +73,13 @@ public:
     // What offline earning adds for this long away (whole minutes count), by resource, before it
     // is stored; capped by the free capacity.
     int64_t GetTotalOfflineEarningCount(int64_t bubbles, double secondsAway) const;
-    engine::Json Snapshot() const;
+
+    // Its contents, loaded when it fetches its data.
+    void LoadData() override {}
+    void SaveData() override { SaveInventory(); }
+    void DeleteData() override {}
+    SnapshotPart SnapshotSection() const override { return {FidgetStorage::SnapshotName, true}; }
+    engine::Json Snapshot() const override;
 
 protected:
     void OnWake() override;
@@ -80,8 +87,6 @@ protected:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    void OnAppPause(bool paused) override;
-    void OnAppQuit() override;
 
 private:
     void FetchData();
@@ -96,7 +101,6 @@ private:
     void ReloadRecord();
     int FreeCapacity() const;
     void SaveInventory() const { _storageInventory.Save(SaveKey()); }
-    static void RegisterSnapshot();
 
     engine::Ref<StoragePopUpController> _popUpController;
     engine::Ref<StorageWorldUI> _storageWorldUI;

@@ -12,6 +12,6 @@ void Inventory::Save(std::string_view key) const { SaveFiles::Save(key, _resourc
 
 Inventory Inventory::Load(std::string_view key) {
     if (!SaveFiles::Exists(key)) return {};
-    auto stored = SaveFiles::Load(key, [](const engine::Json& value) { return value.is_object(); });
+    auto stored = SaveFiles::Load(key, &ResourceAmounts::HasShape);
     return stored ? Inventory(ResourceAmounts::FromJson(*stored, key)) : Inventory();
 }

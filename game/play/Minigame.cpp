@@ -8,11 +8,11 @@
 #include "engine/Image.h"
 #include "engine/Layers.h"
 #include "engine/Scenes.h"
-#include "engine/StateSnapshot.h"
 #include "engine/Tweens.h"
 #include "engine/VirtualCamera.h"
 #include "engine/Volume.h"
 #include "game/data/GameData.h"
+#include "game/data/GameSaver.h"
 #include "game/data/SaveFiles.h"
 #include "game/play/MinigameUIController.h"
 #include "game/play/PlayerController.h"
@@ -71,8 +71,10 @@ void Minigame::OnWake() {
     _cooldown = saved - static_cast<float>(std::floor(std::min(away, 1e9)));
     SetCooldownRing();
     if (engine::SceneObject* hint = tutorialObject.Get()) hint->SetActive(false);
-    RegisterSnapshot();
+    GameSaver::Register(*this, GameSaver::Order::Minigames);
 }
+
+void Minigame::OnDestroy() { GameSaver::Unregister(*this); }
 
 void Minigame::SetCooldownRing() {
     if (!worldUI) return;
@@ -212,23 +214,6 @@ bool Minigame::IsHintShown() const {
 
 void Minigame::SaveCooldown() const { SaveFiles::Save(SaveKey(), engine::Json(_cooldown)); }
 
-void Minigame::OnAppPause(bool) {
-    if (_woken) SaveCooldown();
-}
-
-void Minigame::OnAppQuit() {
-    if (_woken) SaveCooldown();
-}
-
 engine::Json Minigame::Snapshot() const {
     return {{"id", id}, {"cooldown", _cooldown}, {"available", _canActivate}, {"playing", _active}};
-}
-
-void Minigame::RegisterSnapshot() {
-    engine::StateSnapshot::Register(SnapshotSection, [] {
-        engine::Json games = engine::Json::array();
-        for (const Minigame* game : engine::Scenes::Current().FindObjectsOfType<Minigame>(true))
-            if (game->_woken) games.push_back(game->Snapshot());
-        return games;
-    });
 }

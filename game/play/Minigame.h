@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "game/data/ISaveLoadData.h"
 #include "game/world/ILandObject.h"
 #include "game/world/IPlacedObject.h"
 
@@ -24,11 +25,11 @@ class WorldUIController;
 // its button on the HUD; the game moves the toy to its display spot, freezes the player and runs
 // until the toy reports full progress, then pays resourcesCount units of resourcesId and cools
 // down for a minute. Leaving through the overlay pays nothing and keeps the toy available. The
-// cooldown is saved when the app pauses or quits, as "minigame_cooldown_{id}".
-class Minigame : public engine::Component, public ILandObject, public IPlacedObject {
+// cooldown is saved with the game (pause, quit, autosave), as "minigame_cooldown_{id}".
+class Minigame : public engine::Component, public ILandObject, public IPlacedObject, public ISaveLoadData {
 public:
     static constexpr float CooldownSeconds = 60;
-    static constexpr const char* SnapshotSection = "minigames";
+    static constexpr const char* SnapshotName = "minigames";
     static constexpr const char* PlayLayer = "UI";
     static constexpr const char* RestLayer = "Building";
 
@@ -63,7 +64,13 @@ public:
     bool CanActivate() const { return _canActivate; }
     bool IsActive() const { return _active; }
     bool IsHintShown() const;
-    engine::Json Snapshot() const;
+
+    // The cooldown, read when the toy wakes.
+    void LoadData() override {}
+    void SaveData() override { SaveCooldown(); }
+    void DeleteData() override {}
+    SnapshotPart SnapshotSection() const override { return {SnapshotName, true}; }
+    engine::Json Snapshot() const override;
 
 protected:
     bool active() const { return _active; }
@@ -80,8 +87,7 @@ protected:
     void OnFrame() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    void OnAppPause(bool paused) override;
-    void OnAppQuit() override;
+    void OnDestroy() override;
 
 private:
     void EndGame();
@@ -89,7 +95,6 @@ private:
     void SaveCooldown() const;
     void BeginPlay();
     static engine::Routine ShowHintLater(engine::Ref<Minigame> self, float delay);
-    static void RegisterSnapshot();
 
     bool _canActivate = false;
     bool _active = false;

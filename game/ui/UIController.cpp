@@ -15,6 +15,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameSaver.h"
 #include "game/data/ResourcesDatabase.h"
+#include "game/data/Saturating.h"
 #include "game/tl/ObjectPool.h"
 #include "game/ui/AudioController.h"
 #include "game/ui/ResourcesUIController.h"
@@ -48,19 +49,29 @@ void UIController::OnWake() {
     _resourceChangedKey = data.OnResourceChanged.Add([resources](const std::string& id, int count) {
         if (ResourcesUIController* r = resources.Get()) r->UpdateResource(id, count);
     });
+    _savingKey = data.OnSavingRecord.Add([self = engine::Ref<UIController>(this)](ResourcesCollected& record) {
+        UIController* ui = self.Get();
+        if (!ui) return;
+        record.coins = SaturatingAdd(record.coins, ui->_inFlight.coins);
+        for (const auto& [kind, amount] : ui->_inFlight.resources)
+            if (amount != 0) record.resources[kind] = SaturatingAdd(record.resources.Get(kind), amount);
+    });
     _subscribed = true;
+    GameSaver::Register(*this, GameSaver::Order::Credits);
     for (const auto* prefab : {&landObj, &coinObj, &resourceObj})
         if (const engine::SceneObject* p = prefab->Get()) ObjectPool::CreatePool(*p, IconPoolSize, &Owner());
     if (ResourcesUIController* resources = resourcesUIController.Get()) resources->Initialize();
 }
 
 void UIController::OnDestroy() {
+    GameSaver::Unregister(*this);
     if (!_subscribed) return;
     // The totals outlive the HUD.
     if (GameData* data = GameData::Existing()) {
         data->OnCoinChanged.Remove(this, &UIController::UpdateCoin);
         data->OnLandChanged.Remove(this, &UIController::UpdateLand);
         data->OnResourceChanged.Remove(_resourceChangedKey);
+        data->OnSavingRecord.Remove(_savingKey);
     }
     _subscribed = false;
 }
@@ -79,6 +90,20 @@ engine::SceneObject* UIController::SpawnIcon(const engine::Ref<engine::SceneObje
     return &ObjectPool::Spawn(*p, GetTransform().Position(), engine::Quat::Identity(), &Owner());
 }
 
+std::function<void()> UIController::InFlight(int coins, const std::string& resourceId, int amount,
+                                             std::function<void()> land) {
+    _inFlight.coins = SaturatingAdd(_inFlight.coins, coins);
+    if (amount != 0) _inFlight.resources[resourceId] = SaturatingAdd(_inFlight.resources.Get(resourceId), amount);
+    return [self = engine::Ref<UIController>(this), coins, resourceId, amount, land = std::move(land)] {
+        if (UIController* ui = self.Get()) {
+            ui->_inFlight.coins = SaturatingAdd(ui->_inFlight.coins, -coins);
+            if (amount != 0)
+                ui->_inFlight.resources[resourceId] = SaturatingAdd(ui->_inFlight.resources.Get(resourceId), -amount);
+        }
+        land();
+    };
+}
+
 void UIController::AddCoin(engine::Vec3 position, int coinCount) {
     auto credit = [coinCount] { GameData::Instance().AddCoin(coinCount); };
     engine::SceneObject* icon = SpawnIcon(coinObj);
@@ -87,7 +112,7 @@ void UIController::AddCoin(engine::Vec3 position, int coinCount) {
         credit();
         return;
     }
-    UIAnimation(position, coinTargetRect.Get(), *icon, credit);
+    UIAnimation(position, coinTargetRect.Get(), *icon, InFlight(coinCount, {}, 0, credit));
 }
 
 void UIController::AddLand(engine::Vec3 position, int /*landCount*/) {
@@ -101,8 +126,9 @@ void UIController::AddResource(const std::string& resourceId, int amount, engine
         return;
     }
     if (ResourcesUIController* resources = resourcesUIController.Get()) resources->Activate(resourceId);
-    UIAnimationResource(resourceId, position,
-                        [resourceId, amount] { GameData::Instance().AddResource(resourceId, amount); });
+    UIAnimationResource(resourceId, position, InFlight(0, resourceId, amount, [resourceId, amount] {
+                            GameData::Instance().AddResource(resourceId, amount);
+                        }));
 }
 
 void UIController::UIAnimationResource(const std::string& resourceId, engine::Vec3 position,
@@ -173,16 +199,7 @@ void UIController::CompleteFlights() {
     for (engine::Tween& flight : flights) flight.Complete();
 }
 
-void UIController::CreditFlightsAndSave() {
-    if (FlyingCount() == 0) return;
-    CompleteFlights();
-    // The saver may already have written the totals of this pause without these credits.
-    GameSaver& saver = GameSaver::Instance();
-    if (!saver.noSave) saver.Save();
+void UIController::FinishPendingWork(SaveMoment moment) {
+    // During play the icons fly on: the saved totals count what they carry.
+    if (moment == SaveMoment::Pause || moment == SaveMoment::Quit) CompleteFlights();
 }
-
-void UIController::OnAppPause(bool paused) {
-    if (paused) CreditFlightsAndSave();
-}
-
-void UIController::OnAppQuit() { CreditFlightsAndSave(); }

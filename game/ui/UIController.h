@@ -9,6 +9,8 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
+#include "game/data/ISaveLoadData.h"
+#include "game/data/ResourcesCollected.h"
 
 namespace engine {
 class Camera;
@@ -19,8 +21,9 @@ class Text;
 class ResourcesUIController;
 
 // The HUD: coin, land and resource counters. Gains fly as icons from their place in the world
-// to their counter along a curve; coins and resources are credited when the icon arrives.
-class UIController : public engine::Component {
+// to their counter along a curve; coins and resources are credited when the icon arrives. What is
+// still flying is saved with the totals, and lands at once when the app pauses or quits.
+class UIController : public engine::Component, public ISaveLoadData {
 public:
     ENGINE_COMPONENT(UIController)
     static constexpr int IconPoolSize = 50;
@@ -58,20 +61,29 @@ public:
     int FlyingCount() const;
     // Lands every flying icon at once, crediting what it carries.
     void CompleteFlights();
+    // Coins and resources carried by the icons in flight.
+    const ResourcesCollected& CreditsInFlight() const { return _inFlight; }
+
+    // The saved totals include what is in flight; nothing of the HUD's own is stored.
+    void LoadData() override {}
+    void SaveData() override {}
+    void DeleteData() override {}
+    // The app may be killed in the background: what is still flying lands before the save.
+    void FinishPendingWork(SaveMoment moment) override;
 
 protected:
     void OnWake() override;
     void OnDestroy() override;
-    // The app may be killed in the background: what is still flying is credited and saved.
-    void OnAppPause(bool paused) override;
-    void OnAppQuit() override;
 
 private:
     engine::SceneObject* SpawnIcon(const engine::Ref<engine::SceneObject>& prefab);
-    void CreditFlightsAndSave();
+    // Counts the gain as in flight until `land` credits it.
+    std::function<void()> InFlight(int coins, const std::string& resourceId, int amount, std::function<void()> land);
 
     engine::Ref<engine::Camera> _camera;
     std::vector<engine::Tween> _flights;
     engine::EventKey _resourceChangedKey;
+    engine::EventKey _savingKey;
     bool _subscribed = false;
+    ResourcesCollected _inFlight{0, 0, 0, {}};
 };

@@ -6,7 +6,6 @@
 #include "engine/Collider.h"
 #include "engine/Layers.h"
 #include "engine/MathUtil.h"
-#include "game/data/GameSaver.h"
 
 namespace {
 
@@ -21,24 +20,9 @@ int Purchaser::StepAmount(int purchaseCost) {
     return engine::SaturateToInt(std::sqrt(static_cast<float>(purchaseCost)));
 }
 
-void Purchaser::OnWake() {
-    _purchaseSlots.clear();
-    // Coins taken while standing on a slot are recorded before the totals are saved (pause,
-    // quit), so a killed app keeps both or neither.
-    _saveKey = GameSaver::OnBeforeSave.Add(this, &Purchaser::RecordPayments);
-    _listeningToSaves = true;
-}
-
-void Purchaser::OnDestroy() {
-    if (_listeningToSaves) GameSaver::OnBeforeSave.Remove(_saveKey);
-    _listeningToSaves = false;
-}
-
-void Purchaser::RecordPayments() {
-    // Entries still in their first delay have paid nothing in this visit.
-    for (const PurchaseSlotDelay& entry : _purchaseSlots)
-        if (PurchaseSlot* slot = entry.slot.Get(); slot && !entry.initial) slot->PayCoinEnd();
-}
+// Coins taken while standing on a slot are recorded by the world before every save (World), so
+// the totals and the world's record agree even when the app dies on the slot.
+void Purchaser::OnWake() { _purchaseSlots.clear(); }
 
 void Purchaser::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& object = other.Owner();

@@ -28,15 +28,10 @@ public:
 
 protected:
     void OnWake() override;
-    void OnDestroy() override;
     void OnFrame() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
-    void RecordPayments();
-
     std::vector<PurchaseSlotDelay> _purchaseSlots;
-    engine::EventKey _saveKey;
-    bool _listeningToSaves = false;
 };

@@ -3,7 +3,9 @@
 #include "engine/Console.h"
 #include "engine/Format.h"
 #include "engine/MathUtil.h"
-#include "engine/StateSnapshot.h"
+#include "game/data/DatabaseCenter.h"
+#include "game/data/GameSaver.h"
+#include "game/data/WorldDatabase.h"
 #include "game/world/DecorationController.h"
 #include "game/world/IPlacedObject.h"
 #include "game/world/IslandTile.h"
@@ -121,18 +123,22 @@ void World::OnStart() {
     }
     generator->Setup(worldId, _maps);
     if (!generator->GenerateWorld()) return;
-    engine::StateSnapshot::Register(SnapshotSection, [ref = engine::Ref<World>(this)] {
-        World* world = ref.Get();
-        return world ? world->Snapshot() : engine::Json::object();
-    });
-    _snapshotRegistered = true;
+    GameSaver::Register(*this, GameSaver::Order::World);
     OnGeneratingDone.Raise();
     IsGenerated = true;
 }
 
-void World::OnDestroy() {
-    if (_snapshotRegistered) engine::StateSnapshot::Unregister(SnapshotSection);
-    _snapshotRegistered = false;
+void World::OnDestroy() { GameSaver::Unregister(*this); }
+
+void World::FinishPendingWork(SaveMoment) {
+    const auto* saved = DatabaseCenter::Get<WorldDatabase>();
+    for (IslandTile* tile : _maps.tiles) {
+        if (tile->IsUnlocked()) continue;
+        PurchaseSlot* slot = tile->purchaseSlot.Get();
+        if (!slot || slot->PaidCost() <= 0) continue;
+        // Recorded through the slot, as a player stepping off it would.
+        if (!saved || saved->GetTileState(worldId, tile->id).coinPaid != slot->PaidCost()) slot->PayCoinEnd();
+    }
 }
 
 engine::Json World::Snapshot() const {

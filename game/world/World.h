@@ -6,6 +6,7 @@
 #include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "game/data/ISaveLoadData.h"
 #include "game/data/Vector2Int.h"
 #include "game/world/WorldMaps.h"
 
@@ -16,12 +17,13 @@ class WorldGenerator;
 
 // The world's grid (a cell is 4 × 4 units; grid x along +x, grid y along −z) and its registries:
 // tiles by coordinates and id, emerged pop-it panels, decorations, pop-it groups and shops.
-// Generates the world when it starts.
-class World : public engine::Component {
+// Generates the world when it starts. Before a save it records what the player has paid into the
+// slot being paid, so the totals and the world's record agree on those coins.
+class World : public engine::Component, public ISaveLoadData {
 public:
     ENGINE_COMPONENT(World)
     static constexpr float CellSize = 4;
-    static constexpr const char* SnapshotSection = "world";
+    static constexpr const char* SnapshotName = "world";
 
     World() = default;
     World(const World& other)
@@ -58,7 +60,14 @@ public:
     const std::vector<IslandTile*>& Tiles() const { return _maps.tiles; }
     const WorldMaps& Maps() const { return _maps; }
     // Every tile with its state and payment, and the walls.
-    engine::Json Snapshot() const;
+    SnapshotPart SnapshotSection() const override { return {SnapshotName}; }
+    engine::Json Snapshot() const override;
+
+    // The world's record is WorldDatabase's; the world only brings its payments up to date.
+    void LoadData() override {}
+    void SaveData() override {}
+    void DeleteData() override {}
+    void FinishPendingWork(SaveMoment moment) override;
 
 protected:
     void OnStart() override;
@@ -68,5 +77,4 @@ private:
     WorldMaps _maps;
     CoordsMap<IPopItPanel*> _popItsDictionary;
     CoordsMap<engine::Ref<DecorationController>> _decorationDictionary;
-    bool _snapshotRegistered = false;
 };

@@ -17,6 +17,9 @@ void PreferencesConsentStatusData::SetConsentStatus(ConsentType consentType, Con
                                           static_cast<int>(consentStatus));
 }
 
-engine::Task<bool> PreferencesConsentStatusData::SaveConsentStatuses() { return engine::Task<bool>::FromResult(true); }
+engine::Task<bool> PreferencesConsentStatusData::SaveConsentStatuses() {
+    // Saved only once on disk: a crash right after the answer must not ask the player again.
+    return engine::Task<bool>::FromResult(engine::Preferences::Current().Save());
+}
 
 }  // namespace Strova::Privacy::Data

@@ -18,6 +18,7 @@
 #include "game/data/ExtraCoinDatabase.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
+#include "game/data/GameSaver.h"
 #include "game/data/HelperDatabase.h"
 #include "game/data/PopItGroupDatabase.h"
 #include "game/data/ResourcesDatabase.h"
@@ -214,6 +215,7 @@ protected:
         DatabaseCenter::Register(std::make_shared<PopItGroupDatabase>());
         DatabaseCenter::Register(std::make_shared<ExtraCoinDatabase>(CSVReader::Read(
             "type,tile_count,min_coin,max_coin\n3,99," + std::to_string(goldenCoins) + "," + std::to_string(goldenCoins) + "\n")));
+        GameSaver::Instance();  // as the boot does: the one writer of the saves
         GameData::Instance().LoadData();
         GameData::Instance().resourcesCollected.coins = coins;
     }

@@ -17,6 +17,7 @@
 #include "game/content/UiHud.h"
 #include "game/data/DatabaseCenter.h"
 #include "game/data/GameData.h"
+#include "game/data/GameSaver.h"
 #include "game/data/ResourcesDatabase.h"
 #include "game/data/SaveFiles.h"
 #include "game/tl/ObjectPool.h"
@@ -40,6 +41,7 @@ GameData& PrepareGame(engine::Engine& e) {
     camera.AddComponent<engine::Camera>();
     camera.GetTransform().SetPosition({0, 15, -11});
     camera.GetTransform().LookAt({0, 0, 0});
+    GameSaver::Instance();  // as the boot does: the one writer of the saves
     GameData& data = GameData::Instance();
     data.LoadData();
     return data;
