@@ -12,15 +12,20 @@ function(popit_layer name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# One test program per test folder (tests/<folder>/*.cpp), each test registered with CTest.
+# One test program per test folder (tests/<folder>/*.cpp), each test registered with CTest. The
+# program links the layer named after LAYER (default: the game, which brings every layer below).
 function(popit_test_folder dir)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYER" "")
+  if(NOT arg_LAYER)
+    set(arg_LAYER popit_game)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   string(REPLACE "/" "_" name "test_${dir}")
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE popit_game GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
+  target_link_libraries(${name} PRIVATE ${arg_LAYER} GTest::gtest GTest::gmock GTest::gtest_main ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(${name} PRIVATE
     POPIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" POPIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/Console.h"
+#include "engine/Engine.h"
 #include "engine/MainThread.h"
 
 namespace engine {
@@ -223,9 +224,9 @@ void LogFileWriteReports() {
 // Plain file operations see what the background writer was handed before them.
 void Settle() {
     Writer& writer = TheWriter();
-    if (!writer.HasWork()) return;
-    writer.WaitIdle();
-    if (MainThread::IsMain()) LogFileWriteReports();
+    if (writer.HasWork()) writer.WaitIdle();
+    // Without an engine there is no main thread to leave them to.
+    if (MainThread::IsMain() || !Engine::HasCurrent()) LogFileWriteReports();
 }
 
 // "<name>.tmp<pid>_<n>" of WriteTemporary, or "<name>.bak.tmp<pid>" of the save backups' links;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <mutex>
-#include <map>
 #include <set>
 #include <string>
 
@@ -35,26 +34,6 @@ fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
     return out;
 }
 
-// What this process last wrote to each file or read back whole from it (a digest of the text):
-// such a file needs no second look before it becomes the backup, and the same text is not
-// written again.
-std::map<std::string, size_t> knownGood;
-
-size_t Digest(std::string_view text) { return std::hash<std::string_view>()(text) ^ text.size(); }
-
-std::optional<size_t> KnownDigest(const fs::path& path) {
-    std::lock_guard lock(stateMutex);
-    auto it = knownGood.find(path.string());
-    if (it == knownGood.end()) return std::nullopt;
-    return it->second;
-}
-bool IsKnownGood(const fs::path& path) { return KnownDigest(path).has_value(); }
-void SetKnownGood(const fs::path& path, std::optional<size_t> digest) {
-    std::lock_guard lock(stateMutex);
-    if (digest) knownGood[path.string()] = *digest;
-    else knownGood.erase(path.string());
-}
-
 // Parses and checks a file's text; the reason when it is unusable.
 bool Check(const std::string& text, const SaveFiles::Accept& accept, engine::Json& out, std::string& reason) {
     auto parsed = engine::ParseJson(text, &reason);
@@ -81,31 +60,23 @@ bool ReadChecked(const fs::path& path, const SaveFiles::Accept& accept, engine::
     return true;
 }
 
-// Keeps the current file as the backup: a hard link when the file system has them and a new file
-// is about to be renamed into the path (no copy, and the rename leaves the linked old content in
-// place), else a copy (a file that stays in place must not share its bytes with its backup).
-void BackUp(const fs::path& path, bool replacing = true) {
+// Keeps the current file as the backup: a hard link when the file system has them (no copy, and
+// the atomic rename of the new file leaves the linked old content in place), else a copy.
+void BackUp(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return;
     // Never let a bad file replace a good backup.
     std::string current;
-    if (!IsKnownGood(path)) {
-        engine::Json ignored;
-        std::string reason;
-        if (!ReadChecked(path, {}, ignored, reason, &current)) return;
-    }
+    engine::Json ignored;
+    std::string reason;
+    if (!ReadChecked(path, {}, ignored, reason, &current)) return;
     fs::path backup = WithSuffix(path, ".bak");
     fs::path link = WithSuffix(path, ".bak.tmp" + std::to_string(::getpid()));
     fs::remove(link, ec);
-    if (replacing && ::link(path.c_str(), link.c_str()) == 0) {
+    if (::link(path.c_str(), link.c_str()) == 0) {
         fs::rename(link, backup, ec);
         if (!ec) return;
         fs::remove(link, ec);
-    }
-    if (current.empty()) {
-        auto text = engine::ReadFile(path);
-        if (!text) return;
-        current = std::move(*text);
     }
     if (!engine::WriteFileAtomically(backup, current))
         engine::Console::Warning("Save file " + path.string() + " could not be backed up");
@@ -135,18 +106,8 @@ bool SaveFiles::Save(std::string_view key, const engine::Json& value) {
                                "' is not saved over it");
         return false;
     }
-    std::string text = engine::DumpJson(value);
-    size_t digest = Digest(text);
-    if (KnownDigest(path) == digest) {
-        // Already there; it still gets the backup a rewrite would have left.
-        std::error_code ec;
-        if (!fs::exists(WithSuffix(path, ".bak"), ec)) BackUp(path, false);
-        return true;
-    }
     BackUp(path);
-    bool saved = store.SaveText(key, std::move(text));
-    SetKnownGood(path, saved ? std::optional<size_t>(digest) : std::nullopt);
-    return saved;
+    return store.Save(key, value);
 }
 
 std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& accept) {
@@ -169,11 +130,7 @@ std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& 
     }
     engine::Json value;
     std::string reason, text;
-    if (ReadChecked(path, accept, value, reason, &text)) {
-        SetKnownGood(path, Digest(text));
-        return value;
-    }
-    SetKnownGood(path, std::nullopt);
+    if (ReadChecked(path, accept, value, reason)) return value;
 
     engine::Console::Error("Save file " + path.string() + " is unusable (" + reason + ")");
     bool movedAside = MoveAside(path);
@@ -183,7 +140,7 @@ std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& 
     if (fs::is_regular_file(backup, ec)) {
         std::string backupReason;
         if (ReadChecked(backup, accept, value, backupReason, &text)) {
-            if (movedAside && engine::WriteFileAtomically(path, text)) SetKnownGood(path, Digest(text));
+            if (movedAside) engine::WriteFileAtomically(path, text);
             engine::Console::Warning("Save file " + path.string() + " was restored from its backup " + backup.string());
             return value;
         }
@@ -202,7 +159,6 @@ bool SaveFiles::Delete(std::string_view key) {
     if (!path.empty()) {
         std::error_code ec;
         fs::remove(WithSuffix(path, ".bak"), ec);
-        SetKnownGood(path, std::nullopt);
     }
     return deleted;
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/Scenes.h"
 
@@ -101,4 +104,48 @@ TEST(Lifecycle, UpdatesRunInCreationOrderAsComponentsComeAndGo) {
     };
     e.Step();
     EXPECT_EQ(frames(), (std::vector<std::string>{"a", "b", "c", "e"}));
+}
+
+namespace {
+// Throws from the callbacks named in `failing`.
+struct Faulty : Component {
+    ENGINE_COMPONENT(Faulty)
+    std::string failing;
+    explicit Faulty(std::string f = "") : failing(std::move(f)) {}
+    void Fail(const char* callback) {
+        if (failing.find(callback) != std::string::npos) throw std::runtime_error(std::string("no npc group in ") + callback);
+    }
+    void OnWake() override { Fail("OnWake"); }
+    void OnStart() override { Fail("OnStart"); }
+    void OnFrame() override { Fail("OnFrame"); }
+    void OnAppPause(bool) override { Fail("OnAppPause"); }
+    void OnAppQuit() override { Fail("OnAppQuit"); }
+};
+}  // namespace
+
+// One broken object does not end the session: its failure is logged with the callback, the
+// component and the object, and everything else runs on, the quit callbacks included.
+TEST(Lifecycle, AnExceptionEscapingACallbackIsLoggedAndTheFrameGoesOn) {
+    journal.clear();
+    Engine e;
+    Console::StartCapture();
+    e.GetScenes().Create("helper").AddComponent<Faulty>("OnWake OnStart OnFrame OnAppPause OnAppQuit");
+    e.GetScenes().Create("after").AddComponent<Probe>("after");
+    e.RunFrames(2);
+    e.SendAppPause(true);
+    e.SendQuit();
+    e.Step();
+    Console::StopCapture();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "after.frame"), 3);
+    for (const char* callback : {"OnWake", "OnStart", "OnFrame", "OnAppPause", "OnAppQuit"})
+        EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, std::string("Faulty.") + callback +
+                                                              " on 'helper' failed: no npc group in " + callback))
+            << callback;
+    size_t frameErrors = 0;
+    for (const LogEntry& entry : Console::Captured())
+        if (entry.text.find("OnFrame") != std::string::npos) {
+            ++frameErrors;
+            EXPECT_EQ(entry.context, "helper");
+        }
+    EXPECT_EQ(frameErrors, 3u) << "every frame it fails again, and says so";
 }

@@ -27,7 +27,10 @@ struct TempFolder : TempDir {
         engine::WriteFileAtomically(path / relative, content);
     }
     std::optional<std::string> Read(const std::string& relative) const { return engine::ReadFile(path / relative); }
-    bool Has(const std::string& relative) const { return fs::exists(path / relative); }
+    bool Has(const std::string& relative) const {
+        engine::WaitForFileWrites();
+        return fs::exists(path / relative);
+    }
 };
 
 inline fs::path ShippedResources() { return fs::path(POPIT_SOURCE_DIR) / "resources"; }

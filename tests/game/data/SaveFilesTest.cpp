@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "engine/Console.h"
 #include "engine/FileIO.h"
@@ -7,12 +12,16 @@
 #include "game/data/GameData.h"
 #include "game/data/ResourcesDatabase.h"
 #include "game/data/SaveFiles.h"
+#include "game/data/StorageDatabase.h"
 #include "game/data/WorldDatabase.h"
+#include "game/play/Inventory.h"
 #include "tests/game/GameTestSupport.h"
 
 using engine::Console;
 using engine::LogLevel;
+using gametest::ResetGameStatics;
 using gametest::TestGame;
+namespace fs = std::filesystem;
 
 namespace {
 const char* Good = R"({"coins":90,"diamonds":0,"lands":4,"resources":{"0PopIt":3}})";
@@ -122,4 +131,52 @@ TEST(SaveFiles, AMissingFileIsOnlyAWarning) {
     Console::StopCapture();
     EXPECT_TRUE(Console::HasCaptured(LogLevel::Warning, "'resources' does not exist"));
     for (const auto& e : Console::Captured()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+// Whatever lies in a save file's place, the game loads its default (or the backup), keeps the
+// bytes for inspection, says which file it was, and never hangs, runs out of memory or crashes.
+TEST(SaveFiles, DamagedOrHostileFilesOfEveryKindAreSetAsideAndTheGameGoesOn) {
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    struct Damage { const char* name; std::function<void(const fs::path&)> make; };
+    const Damage damages[] = {
+        {"nested 100000 deep", [&](const fs::path& p) { engine::WriteFileAtomically(p, deep); }},
+        {"a NUL byte then garbage", [](const fs::path& p) { engine::WriteFileAtomically(p, std::string("{}\0garbage", 10)); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"huge", [](const fs::path& p) {
+             engine::WriteFileAtomically(p, "{}");
+             fs::resize_file(p, engine::MaxReadFileSize + 1);
+         }},
+    };
+    // Each kind of file with a value of the wrong kind in a member it needs, and how it loads.
+    struct Kind { const char* key; const char* wrongKind; std::function<bool()> loadsDefault; };
+    const Kind kinds[] = {
+        {"resources", R"({"coins":"x","lands":2})", [] { return LoadTotals().CoinCount() == 7; }},
+        {"world_data", R"([{"id":1,"unlockedTiles":"x"}])",
+         [] {
+             DatabaseCenter::Register(std::make_shared<GameConfig>());
+             return WorldDatabase().GetTileState(1, 101022).isUnlocked;
+         }},
+        {"storage_data", R"([{"Key":10101,"Value":{"capacityLevel":[2]}}])",
+         [] { return StorageDatabase().GetStorageData(10101).capacityLevel == 1; }},
+        {"inventory_storage_10101", R"({"0PopIt":"5"})", [] { return Inventory::Load("inventory_storage_10101").Count("0PopIt") == 0; }},
+    };
+    for (const Kind& kind : kinds) {
+        std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases;
+        for (const Damage& d : damages) cases.emplace_back(d.name, d.make);
+        cases.emplace_back("a member of the wrong kind", [&](const fs::path& p) { engine::WriteFileAtomically(p, kind.wrongKind); });
+        for (const auto& [damage, make] : cases) {
+            TestGame game;
+            const fs::path file = game.Data().path / kind.key;
+            make(file);
+            Console::StartCapture();
+            EXPECT_TRUE(kind.loadsDefault()) << kind.key << ", " << damage;
+            Console::StopCapture();
+            EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, file.string() + " is unusable")) << kind.key << ", " << damage;
+            EXPECT_TRUE(game.Data().Has(std::string(kind.key) + ".corrupt")) << kind.key << ", " << damage << ": kept aside";
+            ResetGameStatics();
+        }
+    }
 }
