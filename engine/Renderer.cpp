@@ -8,12 +8,6 @@
 
 namespace engine {
 
-Renderer::Renderer(const Renderer& other)
-    : Component(other),
-      meshId(other.meshId),
-      materialId(other.materialId),
-      color(other.color),
-      localBounds(*this, other.localBounds) {}
 
 void Renderer::OnEnable() {
     _visible = true;

@@ -6,6 +6,7 @@
 #include "engine/Geometry.h"
 #include "engine/Math.h"
 #include "engine/Watched.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
@@ -17,7 +18,6 @@ class Renderer : public Component {
 public:
     ENGINE_COMPONENT(Renderer)
     Renderer() = default;
-    Renderer(const Renderer& other);
 
     std::string meshId;
     std::string materialId;
@@ -42,9 +42,9 @@ protected:
     void OnDisable() override;
 
 private:
-    bool _visible = false;
+    Transient<bool> _visible = false;
     Bounds _worldBounds;
-    size_t _registryIndex = static_cast<size_t>(-1);
+    Transient<size_t> _registryIndex = static_cast<size_t>(-1);
 };
 
 }  // namespace engine

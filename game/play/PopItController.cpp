@@ -31,26 +31,6 @@ engine::Renderer* RendererOf(const engine::Ref<engine::SceneObject>& object) {
 
 }  // namespace
 
-PopItController::PopItController(const PopItController& other)
-    : engine::Component(other),
-      popped(other.popped),
-      curProgress(other.curProgress),
-      popItThreshold(other.popItThreshold),
-      popItSpeed(other.popItSpeed),
-      golden(other.golden),
-      popItId(other.popItId),
-      popItTransform(other.popItTransform),
-      popItNormalTransform(other.popItNormalTransform),
-      popItPoppedTransform(other.popItPoppedTransform),
-      popItRimTransform(other.popItRimTransform),
-      meshRenderer(other.meshRenderer),
-      blendShapeCount(other.blendShapeCount),
-      popItDiameter(other.popItDiameter),
-      progressCurve(other.progressCurve),
-      goldenMat(other.goldenMat),
-      popColor(other.popColor),
-      popFX(other.popFX),
-      _initialMat(other._initialMat) {}
 
 void PopItController::Initialize(const std::string& id, engine::Color color) {
     popItId = id;
@@ -111,7 +91,7 @@ void PopItController::OnPhysicsStep() {
 
 void PopItController::OnFrame() {
     if (!_popping || curProgress > popItThreshold) return;
-    if (PlayerController* character = _player.Get())
+    if (PlayerController* character = _player->Get())
         character->SetSpeedProgress(popItThreshold > 0 ? curProgress / popItThreshold : 1.0f);
 }
 
@@ -163,7 +143,7 @@ void PopItController::Pop() {
     if (engine::SkinnedMeshRenderer* mesh = meshRenderer.Get())
         for (int i = 0; i < blendShapeCount; ++i) mesh->SetBlendShapeWeight(i, 0);
     Show(popItPoppedTransform);
-    OnPopItPopped.Raise(_player.Get(), *this);
+    OnPopItPopped.Raise(_player->Get(), *this);
 }
 
 void PopItController::ResetPopIt(bool randomGolden) {

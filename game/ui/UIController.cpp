@@ -22,20 +22,6 @@
 
 using Orvane::TL::ObjectPool;
 
-UIController::UIController(const UIController& other)
-    : engine::Component(other),
-      resourcesAnimEase(other.resourcesAnimEase),
-      resourcesAnimDeviation(other.resourcesAnimDeviation),
-      resourcesAnimDuration(other.resourcesAnimDuration),
-      resourcesAnimDurationDeviation(other.resourcesAnimDurationDeviation),
-      resourcesUIController(other.resourcesUIController),
-      coinObj(other.coinObj),
-      landObj(other.landObj),
-      resourceObj(other.resourceObj),
-      coinTargetRect(other.coinTargetRect),
-      landTargetRect(other.landTargetRect),
-      tmpCoins(other.tmpCoins),
-      tmpLands(other.tmpLands) {}
 
 void UIController::OnWake() {
     _camera = engine::Camera::Main();
@@ -131,7 +117,7 @@ void UIController::UIAnimationResource(const std::string& resourceId, engine::Ve
 
 void UIController::UIAnimation(engine::Vec3 position, engine::RectTransform* target, engine::SceneObject& icon,
                                std::function<void()> callback) {
-    engine::Camera* camera = _camera.Get();
+    engine::Camera* camera = _camera->Get();
     if (!camera) camera = engine::Camera::Main();
     engine::Vec2 screen = engine::Engine::Current().ScreenSize();
     engine::Vec2 start = screen * 0.5f;
@@ -159,12 +145,12 @@ void UIController::UIAnimation(engine::Vec3 position, engine::RectTransform* tar
     engine::Tween flight = engine::Tweens::Path(*rect, {start, mid, end}, std::max(duration, 0.0f), PathSamplesPerSegment)
                                .SetEase(resourcesAnimEase)
                                .OnComplete(std::move(land));
-    std::erase_if(_flights, [](const engine::Tween& t) { return !t.IsActive(); });
-    _flights.push_back(flight);
+    std::erase_if(*_flights, [](const engine::Tween& t) { return !t.IsActive(); });
+    _flights->push_back(flight);
 }
 
 int UIController::FlyingCount() const {
-    return static_cast<int>(std::count_if(_flights.begin(), _flights.end(), [](const engine::Tween& t) { return t.IsActive(); }));
+    return static_cast<int>(std::count_if(_flights->begin(), _flights->end(), [](const engine::Tween& t) { return t.IsActive(); }));
 }
 
 void UIController::CompleteFlights() {

@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
+#include "engine/Transient.h"
 
 namespace engine {
 class Camera;
@@ -27,7 +28,6 @@ public:
     static constexpr int PathSamplesPerSegment = 10;
 
     UIController() = default;
-    UIController(const UIController& other);
 
     engine::Ease resourcesAnimEase = engine::Ease::InQuad;
     float resourcesAnimDeviation = 0;          // screen pixels
@@ -70,8 +70,8 @@ private:
     engine::SceneObject* SpawnIcon(const engine::Ref<engine::SceneObject>& prefab);
     void CreditFlightsAndSave();
 
-    engine::Ref<engine::Camera> _camera;
-    std::vector<engine::Tween> _flights;
-    engine::EventKey _resourceChangedKey;
-    bool _subscribed = false;
+    engine::Transient<engine::Ref<engine::Camera>> _camera;
+    engine::Transient<std::vector<engine::Tween>> _flights;
+    engine::Transient<engine::EventKey> _resourceChangedKey;
+    engine::Transient<bool> _subscribed = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 #include "game/data/Vector2Int.h"
 #include "game/world/WorldMaps.h"
 
@@ -24,12 +25,10 @@ public:
     static constexpr const char* SnapshotSection = "world";
 
     World() = default;
-    World(const World& other)
-        : Component(other), worldId(other.worldId), origin(other.origin), worldGenerator(other.worldGenerator) {}
 
     engine::Event<> OnGeneratingDone;
     // Set after OnGeneratingDone was raised: its listeners still read false.
-    bool IsGenerated = false;
+    engine::Transient<bool> IsGenerated = false;
     int worldId = 1;
     Vector2Int origin;
     engine::Ref<WorldGenerator> worldGenerator;
@@ -55,7 +54,7 @@ public:
     void CheckDisablingLands(IslandTile& tile);
 
     // Every tile in table order.
-    const std::vector<IslandTile*>& Tiles() const { return _maps.tiles; }
+    const std::vector<IslandTile*>& Tiles() const { return _maps->tiles; }
     const WorldMaps& Maps() const { return _maps; }
     // Every tile with its state and payment, and the walls.
     engine::Json Snapshot() const;
@@ -65,8 +64,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    WorldMaps _maps;
-    CoordsMap<IPopItPanel*> _popItsDictionary;
-    CoordsMap<engine::Ref<DecorationController>> _decorationDictionary;
-    bool _snapshotRegistered = false;
+    engine::Transient<WorldMaps> _maps;
+    engine::Transient<CoordsMap<IPopItPanel*>> _popItsDictionary;
+    engine::Transient<CoordsMap<engine::Ref<DecorationController>>> _decorationDictionary;
+    engine::Transient<bool> _snapshotRegistered = false;
 };
