@@ -9,14 +9,13 @@
 namespace engine {
 
 
-void Renderer::OnEnable() {
-    _visible = true;
-    Engine::Current().GetCameras().Add(*this);
-}
+void Renderer::OnEnable() { Engine::Current().GetCameras().Add(*this); }
 
-void Renderer::OnDisable() {
-    _visible = false;
-    Engine::Current().GetCameras().Remove(*this);
+void Renderer::OnDisable() { Engine::Current().GetCameras().Remove(*this); }
+
+bool Renderer::IsVisible() const {
+    if (_registryIndex == static_cast<size_t>(-1)) return false;
+    return Engine::Current().GetCameras().IsVisible(*this);
 }
 
 Bounds Renderer::WorldBounds() const {
