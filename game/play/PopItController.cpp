@@ -57,6 +57,7 @@ void PopItController::OnTriggerEnter(engine::Collider& other) {
     PlayerController* character = other.GetComponentInParent<PlayerController>();
     if (!character) return;
     _popping = true;
+    SetResting(false);
     _player = character;
     _negativeDirection = false;
     // Entered from its far side, the bubble is pressed the other way.
@@ -66,6 +67,7 @@ void PopItController::OnTriggerEnter(engine::Collider& other) {
 void PopItController::OnTriggerStay(engine::Collider& other) {
     if (popped || !IsPopper(other)) return;
     _popping = true;
+    SetResting(false);
     const float dt = static_cast<float>(engine::Time::DeltaTime());
     const float p = CalculateProgress(other.GetTransform());
     if (p > curProgress) curProgress += std::min(p - curProgress, MaxPressSpeed * dt);
@@ -77,7 +79,10 @@ void PopItController::OnTriggerExit(engine::Collider& other) {
 }
 
 void PopItController::OnPhysicsStep() {
-    if (popped) return;
+    if (AtRest()) {
+        SetResting(true);
+        return;
+    }
     const float dt = static_cast<float>(engine::Time::DeltaTime());
     const float before = curProgress;
     // Past the threshold it finishes on its own, slowly; below it it springs back.
@@ -87,6 +92,7 @@ void PopItController::OnPhysicsStep() {
     // A bubble at rest already shows its untouched look.
     if (before == 0 && curProgress == 0) return;
     UpdateProgress({});
+    if (AtRest()) SetResting(true);
 }
 
 void PopItController::OnFrame() {
@@ -102,6 +108,7 @@ void PopItController::Show(const engine::Ref<engine::SceneObject>& only) {
 }
 
 void PopItController::UpdateProgress(engine::Vec3 direction, bool overridePopped) {
+    if (!AtRest()) SetResting(false);
     if (popped && !overridePopped) return;
     const float a = progressCurve.Evaluate(curProgress);
     if (a <= 0.001f) {

@@ -74,6 +74,9 @@ protected:
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
+    // Nothing to do each frame: popped, or untouched and nobody on it. It rests then (see
+    // Component::SetResting) until a popper or a call moves it again.
+    bool AtRest() const { return popped || (curProgress == 0 && !_popping); }
     static bool IsPopper(const engine::Collider& other);
     void Pop();
     void Show(const engine::Ref<engine::SceneObject>& only);
