@@ -4,9 +4,7 @@
 
 #include "app/Options.h"
 #include "app/Program.h"
-#ifdef POPIT_HAS_WINDOW
-#include "app/window/OpenWindow.h"
-#endif
+#include "app/WindowModule.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,7 +20,7 @@ int main(int argc, char** argv) {
     try {
         Program program(std::move(*parsed.options));
 #ifdef POPIT_HAS_WINDOW
-        program.SetWindowFactory(&OpenWindow);
+        program.SetWindowFactory(WindowModule::Factory());
 #endif
         return program.Run();
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // The bot's first hour on a fresh world, headless: simulated seconds per wall second (the
-// counter sim_per_wall; the target is at least 500).
+// counter sim_per_wall). Every repetition is a fresh hour: a new data folder, and none of the
+// game's process-wide registries left from the run before.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,6 +13,11 @@
 #include "app/Options.h"
 #include "app/Program.h"
 #include "engine/DateTime.h"
+#include "engine/StateSnapshot.h"
+#include "game/data/DatabaseCenter.h"
+#include "game/tl/EventBroadcaster.h"
+#include "game/tl/ObjectPool.h"
+#include "game/tl/ObjectPoolNonMB.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +28,11 @@ static void BM_BotHour(benchmark::State& state) {
         state.PauseTiming();
         fs::path data = fs::temp_directory_path() / "popit-bench-bot-hour";
         fs::remove_all(data);
+        DatabaseCenter::Clear();
+        Orvane::TL::EventBroadcaster::Clear();
+        Orvane::TL::ObjectPool::Clear();
+        Orvane::TL::ObjectPoolNonMB::Clear();
+        engine::StateSnapshot::Clear();
         Options options;
         options.mode = Options::Mode::Headless;
         options.dataDir = data;
@@ -50,4 +61,4 @@ static void BM_BotHour(benchmark::State& state) {
     }
     state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
 }
-BENCHMARK(BM_BotHour)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BotHour)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

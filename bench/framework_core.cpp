@@ -70,4 +70,5 @@ static void BM_MainThreadDispatch100kFrom8Threads(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kEach);
 }
-BENCHMARK(BM_MainThreadDispatch100kFrom8Threads)->Unit(benchmark::kMillisecond);
+// Eight posting threads and the main thread's drain: wall time, not the main thread's CPU time.
+BENCHMARK(BM_MainThreadDispatch100kFrom8Threads)->Unit(benchmark::kMillisecond)->UseRealTime();

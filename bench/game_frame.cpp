@@ -1,10 +1,13 @@
 // One frame of world 1 at its fullest: every tile unlocked, every helper of every storage hired at
-// its highest level and on its rounds, and the player walking back and forth over a panel.
+// its highest level and on its rounds, the HUD up, and the player walking back and forth over a
+// panel. On the shipped world and the generated bigger ones (see BenchWorlds.h); sim_per_wall is
+// game seconds per wall second at 60 frames a second.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "bench/BenchWorlds.h"
 #include "engine/Engine.h"
 #include "engine/Joystick.h"
 #include "engine/Scenes.h"
@@ -21,14 +24,14 @@
 #include "game/play/NPCInput.h"
 #include "game/tl/EventBroadcaster.h"
 #include "game/tl/ObjectPoolNonMB.h"
+#include "game/ui/UIController.h"
 #include "game/world/World.h"
 
 namespace {
 
-engine::EngineConfig Config() {
-    // Built from the source tree: the shipped resources sit beside this folder.
+engine::EngineConfig Config(const std::filesystem::path& resources) {
     engine::EngineConfig config;
-    config.resourcesDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+    config.resourcesDir = resources;
     return config;
 }
 
@@ -59,8 +62,8 @@ void FullProgress() {
     }
 }
 
-void BM_FullWorldFrame(benchmark::State& state) {
-    engine::Engine e(Config());
+void FullWorldFrame(benchmark::State& state, const std::filesystem::path& resources) {
+    engine::Engine e(Config(resources));
     FullProgress();
     e.GetScenes().Register("0826_internal", &BuildWorldScene);
     engine::Scene* scene = e.GetScenes().LoadNow("0826_internal");
@@ -72,10 +75,15 @@ void BM_FullWorldFrame(benchmark::State& state) {
         state.SkipWithError("world 1 did not start");
         return;
     }
+    if (!e.GetScenes().FindObjectOfType<UIController>()) {
+        state.SkipWithError("the HUD is missing");
+        return;
+    }
     int walking = 0;
     for (NPCInput* helper : e.GetScenes().FindObjectsOfType<NPCInput>()) walking += helper->HasTrip() ? 1 : 0;
     state.counters["helpers"] = walking;
     state.counters["objects"] = static_cast<double>(e.GetScenes().ObjectCount());
+    state.counters["tiles"] = static_cast<double>(world->Tiles().size());
 
     // North over the start panel and back, turning every second.
     int frame = 0;
@@ -83,8 +91,15 @@ void BM_FullWorldFrame(benchmark::State& state) {
         if (frame++ % 60 == 0) joystick->OverrideDirection({0, (frame / 60) % 2 ? -1.0f : 1.0f});
         e.Step();
     }
+    state.counters["sim_per_wall"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60, benchmark::Counter::kIsRate);
     DatabaseCenter::Clear();
 }
-BENCHMARK(BM_FullWorldFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return RunWorldBenchmarks(argc, argv,
+                              {{"BM_FullWorldFrame", [](auto* b) { return b->Unit(benchmark::kMicrosecond)->UseRealTime(); }}},
+                              {&FullWorldFrame});
+}

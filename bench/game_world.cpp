@@ -1,11 +1,16 @@
-// World 1 as shipped: its generation from the tables and the world scene, and helper routes
-// across the whole world with every tile unlocked.
+// World 1: its generation from the tables and the world scene, and helper routes across the
+// whole world with every tile unlocked. On the shipped world and the generated bigger ones (see
+// BenchWorlds.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 
+#include "bench/BenchWorlds.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/Scenes.h"
@@ -13,6 +18,7 @@
 #include "game/content/WorldScene.h"
 #include "game/data/DatabaseCenter.h"
 #include "game/data/GameConfig.h"
+#include "game/data/TileData.h"
 #include "game/data/TileDatabase.h"
 #include "game/data/WorldDatabase.h"
 #include "game/tl/EventBroadcaster.h"
@@ -74,10 +80,9 @@ void AddStandIns(WorldGenerator& generator) {
     buildings(generator.minigameTemplates, TileType::Minigame);
 }
 
-engine::EngineConfig Config() {
-    // Built from the source tree: the shipped resources sit beside this folder.
+engine::EngineConfig Config(const std::filesystem::path& resources) {
     engine::EngineConfig config;
-    config.resourcesDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+    config.resourcesDir = resources;
     return config;
 }
 
@@ -104,11 +109,11 @@ World& LoadWorldScene(engine::Engine& e) {
     return *e.GetScenes().FindObjectOfType<World>();
 }
 
-void BM_GenerateWorld1(benchmark::State& state) {
+void GenerateWorld1(benchmark::State& state, const std::filesystem::path& resources) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            engine::Engine e(Config());
+            engine::Engine e(Config(resources));
             RegisterTables(false);
             World& world = LoadWorldScene(e);
             WorldGenerator& generator = *world.worldGenerator;
@@ -118,17 +123,16 @@ void BM_GenerateWorld1(benchmark::State& state) {
             bool generated = generator.GenerateWorld();
             state.PauseTiming();
             if (!generated) state.SkipWithError("world 1 did not generate");
-            benchmark::DoNotOptimize(maps.tiles.size());
+            state.counters["tiles"] = static_cast<double>(maps.tiles.size());
         }
         DatabaseCenter::Clear();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_GenerateWorld1)->Unit(benchmark::kMicrosecond);
-
-// From the spawn to the far corner of island 3, over both bridges (14 cells).
-void BM_CalculatePathAcrossTheWorld(benchmark::State& state) {
-    engine::Engine e(Config());
+// From the spawn (the table's first tile) to the farthest tile a helper can reach: on the shipped
+// world the far corner of island 3, over both bridges (14 cells).
+void CalculatePathAcrossTheWorld(benchmark::State& state, const std::filesystem::path& resources) {
+    engine::Engine e(Config(resources));
     RegisterTables(true);
     World& world = LoadWorldScene(e);
     e.Step();
@@ -137,9 +141,18 @@ void BM_CalculatePathAcrossTheWorld(benchmark::State& state) {
         return;
     }
     WorldPathFinder& finder = *world.Owner().GetComponent<WorldPathFinder>();
-    engine::Vec3 from = world.GetPosition({11, 12});
-    engine::Vec3 to = world.GetPosition({20, 17});
-    auto route = finder.CalculatePath(from, to);
+    const auto& rows = DatabaseCenter::Get<TileDatabase>()->GetEveryTileDataIn(1)->Rows();
+    const Vector2Int spawn = rows.front().coords;
+    std::vector<Vector2Int> targets;
+    for (const TileData& row : rows) targets.push_back(row.coords);
+    auto distance = [&](Vector2Int c) { return std::abs(c.x - spawn.x) + std::abs(c.y - spawn.y); };
+    std::stable_sort(targets.begin(), targets.end(), [&](Vector2Int a, Vector2Int b) { return distance(a) > distance(b); });
+    engine::Vec3 from = world.GetPosition(spawn), to;
+    std::optional<std::vector<engine::Vec3>> route;
+    for (Vector2Int target : targets) {
+        to = world.GetPosition(target);
+        if ((route = finder.CalculatePath(from, to))) break;
+    }
     if (!route) {
         state.SkipWithError("no route across world 1");
         return;
@@ -151,6 +164,11 @@ void BM_CalculatePathAcrossTheWorld(benchmark::State& state) {
     }
     DatabaseCenter::Clear();
 }
-BENCHMARK(BM_CalculatePathAcrossTheWorld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    auto micros = [](benchmark::internal::Benchmark* b) { return b->Unit(benchmark::kMicrosecond); };
+    return RunWorldBenchmarks(argc, argv, {{"BM_GenerateWorld1", micros}, {"BM_CalculatePathAcrossTheWorld", micros}},
+                              {&GenerateWorld1, &CalculatePathAcrossTheWorld});
+}

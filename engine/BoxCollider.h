@@ -12,7 +12,6 @@ public:
     explicit BoxCollider(Vec3 size_, Vec3 center_ = {}) : Collider(ColliderShape::Kind::Box), size(*this, size_) {
         center = center_;
     }
-    BoxCollider(const BoxCollider& other) : Collider(other), size(*this, other.size) {}
 
     Watched<Vec3> size{*this, Vec3{1, 1, 1}};
 };

@@ -14,7 +14,6 @@ public:
     ENGINE_COMPONENT(Button)
     Button() = default;
     explicit Button(std::string id_) : id(std::move(id_)) {}
-    Button(const Button& other);
 
     std::string id;
     Event<> OnClick;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -42,7 +41,7 @@ void Cameras::Add(Renderer& r) {
     if (index < _renderers.size() && _renderers[index] == &r) return;
     index = _renderers.size();
     _renderers.push_back(&r);
-    _steadyUntil.push_back(0);
+    r.AnswerView() = Renderer::UnseenYet;
     _changed.PushBack(true);
     r.WatchPose(&_changed[index]);
 }
@@ -53,11 +52,9 @@ void Cameras::Remove(Renderer& r) {
     r.WatchPose(nullptr);
     Renderer* last = _renderers.back();
     _renderers[index] = last;
-    _steadyUntil[index] = _steadyUntil.back();
     last->RegistryIndex() = index;
     if (last != &r) last->WatchPose(&_changed[index]);
     _renderers.pop_back();
-    _steadyUntil.pop_back();
     _changed.PopBack();
     index = static_cast<size_t>(-1);
 }
@@ -118,78 +115,36 @@ void Cameras::Resolve() {
     if (changed) LiveChanged.Raise(best, previous);
 }
 
-namespace {
-
-// How far the planes may move along their normals before the box's test could come out the
-// other way: for a box inside, the least distance of a farthest corner; for one outside, the
-// distance of its farthest corner behind the plane that rejects it most. Less a tolerance for
-// the rounding of the test itself.
-double Slack(const std::array<Plane, 6>& planes, const Bounds& b, bool visible) {
-    double inside = std::numeric_limits<double>::infinity(), outside = 0, magnitude = 0;
-    Vec3 c = b.center, e = b.extents;
-    for (const Plane& p : planes) {
-        double s = double(p.normal.x) * c.x + double(p.normal.y) * c.y + double(p.normal.z) * c.z + p.distance +
-                   std::fabs(p.normal.x) * double(e.x) + std::fabs(p.normal.y) * double(e.y) +
-                   std::fabs(p.normal.z) * double(e.z);
-        inside = std::min(inside, s);
-        outside = std::max(outside, -s);
-        magnitude = std::max(magnitude, std::fabs(double(p.distance)));
+bool Cameras::IsVisible(const Renderer& r) const {
+    uint64_t& view = r.AnswerView();
+    if (view == Renderer::UnseenYet) return true;
+    if (view != _viewSerial) {
+        r.Answer() = _viewKnown && Camera::TestPlanesAABB(_view, r.KeptWorldBounds());
+        view = _viewSerial;
     }
-    magnitude += std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)}) +
-                 std::max({std::fabs(e.x), std::fabs(e.y), std::fabs(e.z)});
-    double slack = (visible ? inside : outside) - 1e-4 * (1 + magnitude);
-    return std::isfinite(slack) ? slack : 0;
+    return r.Answer();
 }
-
-}  // namespace
 
 void Cameras::UpdateVisibility(const Camera* main) {
     if (!main) {
-        for (Renderer* r : _renderers) r->SetVisible(false);
+        if (_viewKnown) ++_viewSerial;
         _viewKnown = false;
-        return;
-    }
-    // A renderer is tested again when its bounds changed, or when the planes have moved further
-    // (summed over the frames, along unchanged normals) than its slack; a turn, a new field of
-    // view or aspect tests them all.
-    const auto planes = main->FrustumPlanes();
-    bool sameView = _viewKnown && std::memcmp(planes.data(), _view.data(), sizeof(planes)) == 0;
-    bool sameNormals = sameView;
-    if (_viewKnown && !sameView) {
-        sameNormals = true;
-        double step = 0;
-        for (size_t i = 0; i < planes.size(); ++i) {
-            sameNormals &= std::memcmp(&planes[i].normal, &_view[i].normal, sizeof(Vec3)) == 0;
-            step = std::max(step, std::fabs(double(planes[i].distance) - double(_view[i].distance)));
-        }
-        _travel += step;
-        if (!std::isfinite(_travel)) sameNormals = false;
-    }
-    if (!sameNormals) _travel = 0;
-
-    // A renderer itself is only looked at when it is tested again.
-    const double travel = _travel;
-    auto retest = [&](size_t i) {
-        Renderer* r = _renderers[i];
-        if (_changed[i]) {
-            _changed[i] = false;
-            r->UpdateWorldBounds();
-        }
-        bool visible = Camera::TestPlanesAABB(planes, r->KeptWorldBounds());
-        r->SetVisible(visible);
-        _steadyUntil[i] = travel + Slack(planes, r->KeptWorldBounds(), visible);
-    };
-    if (!sameNormals) {
-        for (size_t i = 0; i < _renderers.size(); ++i) retest(i);
     } else {
-        if (!sameView)
-            for (size_t i = 0; i < _steadyUntil.size(); ++i)
-                if (!(travel < _steadyUntil[i])) retest(i);
-        _changed.ForEachRaised(retest);
+        const auto planes = main->FrustumPlanes();
+        if (!_viewKnown || std::memcmp(planes.data(), _view.data(), sizeof(planes)) != 0) {
+            _view = planes;
+            _viewKnown = true;
+            ++_viewSerial;
+        }
     }
+    // Only what moved or changed its bounds is looked at; its answer is worked out again when asked.
+    _changed.ForEachRaised([&](size_t i) {
+        _changed[i] = false;
+        Renderer* r = _renderers[i];
+        r->UpdateWorldBounds();
+        r->AnswerView() = 0;
+    });
     Transform::RenewNotices();  // bounds flags were cleared
-    _view = planes;
-    _viewKnown = true;
 }
 
 }  // namespace engine

@@ -22,10 +22,10 @@ class SceneObject;
 //  1. every enabled virtual camera moves after its target (scaled time);
 //  2. the live one is chosen: highest priority among the enabled, the latest enabled on a tie;
 //  3. the main camera takes the live camera's pose, blended over BlendSeconds() after a change;
-//  4. every enabled renderer's IsVisible() is set from its world bounds against the main
-//     camera's frustum. Only the main camera counts: other cameras draw UI, never the world.
-//     A renderer is tested again only when its bounds changed or the view moved far enough to
-//     change its answer.
+//  4. the main camera's frustum is kept as the view of this frame, and the renderers whose pose
+//     or bounds changed keep their new world bounds. Only the main camera counts: other cameras
+//     draw UI, never the world. A renderer's IsVisible() is tested against that view when asked,
+//     once per view and bounds, so the phase costs what moved, not what there is.
 // LiveChanged is raised last, so its handlers see the frame's final poses and flags.
 // Also keeps the UI pointer presses of the engine (see UI::ProcessPointer).
 class Cameras {
@@ -67,6 +67,8 @@ public:
     void Add(Renderer& r);
     void Remove(Renderer& r);
     uint64_t NextEnableStamp() { return ++_enableStamp; }
+    // An enabled renderer's visibility in the view of the last Resolve (see Renderer::IsVisible).
+    bool IsVisible(const Renderer& r) const;
 
     // One pointer (a finger, or the mouse) that went down on the UI; kept by UI::ProcessPointer.
     struct Press {
@@ -90,13 +92,12 @@ private:
     Vec3 _blendFromPosition;
     Quat _blendFromRotation;
     std::vector<Press> _presses;
-    // Per renderer, at its index: the travel up to which its visibility holds, and whether its
-    // pose or local bounds changed (the renderer points at its flag, see Component::WatchPose).
-    std::vector<double> _steadyUntil;
+    // Per renderer, at its index: whether its pose or local bounds changed (the renderer points
+    // at its flag, see Component::WatchPose).
     StableFlags _changed;
-    std::array<Plane, 6> _view;  // the main camera's planes at the last visibility pass
-    bool _viewKnown = false;
-    double _travel = 0;  // how far the planes moved along unchanged normals
+    std::array<Plane, 6> _view;  // the main camera's planes at the last Resolve
+    bool _viewKnown = false;     // false: there was no main camera
+    uint64_t _viewSerial = 1;    // a new number for every new view; answers keep the one they were for
 };
 
 }  // namespace engine

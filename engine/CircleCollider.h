@@ -14,7 +14,6 @@ public:
         : Collider(ColliderShape::Kind::Circle), radius(*this, radius_) {
         center = center_;
     }
-    CircleCollider(const CircleCollider& other) : Collider(other), radius(*this, other.radius), height(*this, other.height) {}
 
     Watched<float> radius{*this, 0.5f};
     Watched<float> height{*this, 0.0f};  // total height of a capsule; at most the diameter means a sphere

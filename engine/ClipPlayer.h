@@ -4,6 +4,7 @@
 #include "engine/Animation.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
@@ -16,7 +17,6 @@ public:
     ENGINE_COMPONENT(ClipPlayer)
     ClipPlayer() = default;
     explicit ClipPlayer(float duration_) : duration(duration_) {}
-    ClipPlayer(const ClipPlayer& other);
 
     std::string clip;           // the clip's id
     float duration = 1;         // seconds at speed 1
@@ -28,8 +28,8 @@ public:
     // From the start, also when it plays already. Ignored (with a warning) when disabled or inactive.
     void Play();
     void Stop();
-    bool IsPlaying() const { return _state.playing; }
-    double Time() const { return _state.time; }
+    bool IsPlaying() const { return _state->playing; }
+    double Time() const { return _state->time; }
     // 0..1 of the way through the clip; 1 once it ended.
     float Progress() const;
 
@@ -39,8 +39,8 @@ protected:
 
 private:
     bool Advance(double scaledDelta, double unscaledDelta) override;
-    PlayState _state;
-    bool _ended = false;
+    Transient<PlayState> _state;
+    Transient<bool> _ended = false;
 };
 
 }  // namespace engine

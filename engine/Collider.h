@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Geometry.h"
 #include "engine/Watched.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
@@ -37,14 +38,12 @@ private:
     friend class BoxCollider;
     friend class CircleCollider;
     explicit Collider(ColliderShape::Kind kind) : _kind(kind) {}
-    Collider(const Collider& other)
-        : Component(other), center(*this, other.center), isTrigger(other.isTrigger), _kind(other._kind) {}
     // Shape sizes in the object's local space: a box's size, or a circle's (radius, height, 0).
     Vec3 Dimensions() const;
 
     friend class Physics;
     ColliderShape::Kind _kind;
-    uint32_t _slot = UINT32_MAX;  // index in the physics list while registered
+    Transient<uint32_t> _slot = UINT32_MAX;  // index in the physics list while registered
 };
 
 }  // namespace engine

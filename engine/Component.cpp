@@ -22,8 +22,14 @@ void Component::SetEnabled(bool enabled) {
     else Disable();
 }
 
+void Component::SetResting(bool resting) {
+    if (_resting == resting) return;
+    _resting = resting;
+    RefreshRunning();
+}
+
 void Component::RefreshRunning() {
-    bool running = _live && CanRun();
+    bool running = _live && CanRun() && !_resting;
     if (running == _running) return;
     _running = running;
     Engine::Current().SetRunning(*this, running);

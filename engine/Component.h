@@ -37,6 +37,11 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool WasStarted() const { return _started; }
+    // A component with nothing to do each frame until something wakes it (a trigger, a call)
+    // rests: it gets no OnPhysicsStep, OnFrame or OnLateFrame until SetResting(false), and so
+    // costs a frame nothing. Its other callbacks and its routines are not affected.
+    void SetResting(bool resting);
+    bool IsResting() const { return _resting; }
 
     // Runs the routine synchronously up to its first wait. Refused (logged, empty handle) when
     // the object is inactive. Deactivating the object stops its routines; disabling does not.
@@ -104,7 +109,8 @@ private:
     bool _startQueued = false;
     bool _destroyPending = false;
     bool _live = false;  // in a running scene (not a template)
-    bool _running = false;  // CanRun() as the engine's update lists know it
+    bool _running = false;  // CanRun() and not resting, as the engine's update lists know it
+    bool _resting = false;
     size_t _slot = static_cast<size_t>(-1);  // index in the engine's list of components
     uint64_t _order = 0;  // creation order: the place in the update lists
     bool* _poseFlag = nullptr;  // see WatchPose

@@ -88,7 +88,7 @@ void Engine::RegisterComponent(Component& c) {
 void Engine::UnregisterComponent(Component& c) {
     if (c._slot < _components.size() && _components[c._slot] == &c) {
         _components[c._slot] = nullptr;
-        _hasHoles = true;
+        ++_componentHoles;
     }
     c._slot = static_cast<size_t>(-1);
     if (c._running) {
@@ -110,12 +110,13 @@ void Engine::SetRunning(Component& c, bool running) {
         if (!running) {
             if (placed && at->component == &c) {
                 at->component = nullptr;
-                _hasHoles = true;
+                ++_phaseHoles[p];
             }
             continue;
         }
         if (c._unusedPhases & (1u << p)) continue;
         if (placed) {
+            if (!at->component) --_phaseHoles[p];
             at->component = &c;  // back in its place
             continue;
         }
@@ -144,24 +145,30 @@ void Engine::ForEachRunning(Phase phase, F&& f) {
         // Read only while it is still in its place: the callback may have destroyed it.
         if (list[i].component == c && (c->_unusedPhases & bit)) {
             list[i].component = nullptr;
-            _hasHoles = true;
+            ++_phaseHoles[phase];
         }
     }
     _phaseRunning[phase] = false;
 }
 
 void Engine::CompactComponents() {
-    if (!_hasHoles) return;
-    size_t out = 0;
-    for (Component* c : _components) {
-        if (!c) continue;
-        c->_slot = out;
-        _components[out++] = c;
+    // At most half holes: the passes over a list stay within twice its live length.
+    if (_componentHoles > 64 && _componentHoles * 2 > _components.size()) {
+        size_t out = 0;
+        for (Component* c : _components) {
+            if (!c) continue;
+            c->_slot = out;
+            _components[out++] = c;
+        }
+        _components.resize(out);
+        _componentHoles = 0;
     }
-    _components.resize(out);
-    for (auto& list : _phaseLists)
+    for (int p = 0; p < 3; ++p) {
+        auto& list = _phaseLists[p];
+        if (_phaseHoles[p] <= 16 || _phaseHoles[p] * 2 <= list.size()) continue;
         list.erase(std::remove_if(list.begin(), list.end(), [](const Runner& r) { return !r.component; }), list.end());
-    _hasHoles = false;
+        _phaseHoles[p] = 0;
+    }
 }
 
 void Engine::PostMessage(std::string objectName, std::string method, std::string argument) {

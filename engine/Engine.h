@@ -165,7 +165,10 @@ private:
     bool _phaseRunning[3] = {false, false, false};
     uint64_t _nextOrder = 0;
     std::vector<Component*> _pendingStart;
-    bool _hasHoles = false;
+    // Holes are closed once they are a good part of their list, so a frame costs what changed
+    // rather than a pass over every component.
+    size_t _componentHoles = 0;
+    size_t _phaseHoles[3] = {0, 0, 0};
 
     struct AppEvent {
         enum Kind { Pause, Focus, Quit } kind;

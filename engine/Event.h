@@ -28,7 +28,9 @@ public:
     using Handler = std::function<void(Args...)>;
 
     Event() : _list(std::make_shared<const List>()) {}
-    Event(const Event&) = delete;
+    // Listeners belong to the event they were added to: a copy (the event of a cloned
+    // component) starts with none.
+    Event(const Event&) : Event() {}
     Event& operator=(const Event&) = delete;
 
     // Returns a key that removes exactly this subscription.

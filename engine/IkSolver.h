@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
@@ -9,14 +10,13 @@ class IkSolver : public Component {
 public:
     ENGINE_COMPONENT(IkSolver)
     IkSolver() = default;
-    IkSolver(const IkSolver& other) : Component(other) {}  // a clone starts uninitialised
 
     void Initialize() { _initializations++; }
     bool IsInitialized() const { return _initializations > 0; }
     int InitializeCount() const { return _initializations; }
 
 private:
-    int _initializations = 0;
+    Transient<int> _initializations = 0;
 };
 
 }  // namespace engine

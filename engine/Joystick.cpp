@@ -22,8 +22,6 @@ Vec2 ClampLength(Vec2 v) {
 }
 }  // namespace
 
-Joystick::Joystick(const Joystick& other)
-    : Component(other), knob(other.knob), baseFollowsPointer(other.baseFollowsPointer) {}
 
 Joystick* Joystick::Active() { return EnabledJoysticks().empty() ? nullptr : EnabledJoysticks().back(); }
 
@@ -41,10 +39,10 @@ void Joystick::OnDisable() {
 
 RectTransform* Joystick::Base() const { return GetComponent<RectTransform>(); }
 
-Vec2 Joystick::Direction() const { return _override ? *_override : _direction; }
+Vec2 Joystick::Direction() const { return _override->value_or(_direction); }
 
 void Joystick::OverrideDirection(Vec2 direction) { _override = ClampLength(direction); }
-void Joystick::ClearOverride() { _override.reset(); }
+void Joystick::ClearOverride() { _override->reset(); }
 
 bool Joystick::PointerDown(Vec2 screen) {
     RectTransform* base = Base();

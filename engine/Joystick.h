@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
@@ -20,7 +21,6 @@ class Joystick : public Component {
 public:
     ENGINE_COMPONENT(Joystick)
     Joystick() = default;
-    Joystick(const Joystick& other);
 
     Ref<RectTransform> knob;
     bool baseFollowsPointer = true;
@@ -32,7 +32,7 @@ public:
     bool IsDragging() const { return _dragging; }
     void OverrideDirection(Vec2 direction);  // clamped to length 1
     void ClearOverride();
-    bool IsOverridden() const { return _override.has_value(); }
+    bool IsOverridden() const { return _override->has_value(); }
 
     // Pointer handling (UI::ProcessPointer, tests). PointerDown is refused outside the base.
     bool PointerDown(Vec2 screen);
@@ -48,8 +48,8 @@ private:
     void PlaceKnob();
 
     Vec2 _direction;
-    std::optional<Vec2> _override;
-    bool _dragging = false;
+    Transient<std::optional<Vec2>> _override;
+    Transient<bool> _dragging = false;
     Vec2 _restPosition;  // the base's screen position when the drag began
 };
 

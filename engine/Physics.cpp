@@ -257,13 +257,13 @@ void Physics::MoveBodies(float dt) {
         if (!entry.body) continue;
         Rigidbody& rb = *entry.body;
         Transform& t = rb.GetTransform();
-        if (rb._targetRotation) t.SetRotation(*rb._targetRotation);
+        if (rb._targetRotation->has_value()) t.SetRotation(**rb._targetRotation);
         std::optional<Vec3> target = rb._targetPosition;
         if (target && !Finite(*target)) target.reset();
         if (rb.isKinematic) {
             if (target) t.SetPosition(*target);
         } else {
-            Vec3 v = rb.velocity + rb._pendingVelocityChange + rb._pendingAcceleration * dt;
+            Vec3 v = rb.velocity + *rb._pendingVelocityChange + *rb._pendingAcceleration * dt;
             if (rb.useGravity) v += _gravity * dt;
             if (!Finite(v)) v = {};
             rb.velocity = v;

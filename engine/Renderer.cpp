@@ -8,21 +8,14 @@
 
 namespace engine {
 
-Renderer::Renderer(const Renderer& other)
-    : Component(other),
-      meshId(other.meshId),
-      materialId(other.materialId),
-      color(other.color),
-      localBounds(*this, other.localBounds) {}
 
-void Renderer::OnEnable() {
-    _visible = true;
-    Engine::Current().GetCameras().Add(*this);
-}
+void Renderer::OnEnable() { Engine::Current().GetCameras().Add(*this); }
 
-void Renderer::OnDisable() {
-    _visible = false;
-    Engine::Current().GetCameras().Remove(*this);
+void Renderer::OnDisable() { Engine::Current().GetCameras().Remove(*this); }
+
+bool Renderer::IsVisible() const {
+    if (_registryIndex == static_cast<size_t>(-1)) return false;
+    return Engine::Current().GetCameras().IsVisible(*this);
 }
 
 Bounds Renderer::WorldBounds() const {

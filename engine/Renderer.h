@@ -1,23 +1,26 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Geometry.h"
 #include "engine/Math.h"
 #include "engine/Watched.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
 // Draws a mesh with a material; both are ids the window turns into shapes and colours.
-// IsVisible() is decided in the camera phase from the world bounds against the main camera's
-// frustum. From enabling until that phase it reads true, so a renderer spawned this frame is not
-// taken for one that left the screen; disabled, it reads false.
+// IsVisible() tells whether the world bounds, as they were in the last camera phase, meet the main
+// camera's frustum of that phase. It is worked out when asked (and kept until the view or the
+// bounds change), so renderers nobody asks about cost nothing. From enabling until that phase it
+// reads true, so a renderer spawned this frame is not taken for one that left the screen;
+// disabled, it reads false.
 class Renderer : public Component {
 public:
     ENGINE_COMPONENT(Renderer)
     Renderer() = default;
-    Renderer(const Renderer& other);
 
     std::string meshId;
     std::string materialId;
@@ -28,11 +31,15 @@ public:
 
     // Axis-aligned box around the local bounds as placed in the world.
     Bounds WorldBounds() const;
-    bool IsVisible() const { return _visible; }
+    bool IsVisible() const;
 
     // Camera phase.
-    void SetVisible(bool visible) { _visible = visible; }
     size_t& RegistryIndex() { return _registryIndex; }
+    // The view (see Cameras) the kept answer was worked out for; 0 none yet, UnseenYet until the
+    // first camera phase after enabling.
+    static constexpr uint64_t UnseenYet = UINT64_MAX;
+    uint64_t& AnswerView() const { return _answerView; }
+    bool& Answer() const { return _answer; }
     // Makes the world bounds the camera phase keeps again (after its pose or local bounds changed).
     void UpdateWorldBounds() { _worldBounds = WorldBounds(); }
     const Bounds& KeptWorldBounds() const { return _worldBounds; }
@@ -42,9 +49,10 @@ protected:
     void OnDisable() override;
 
 private:
-    bool _visible = false;
+    mutable Transient<uint64_t> _answerView;
+    mutable Transient<bool> _answer;
     Bounds _worldBounds;
-    size_t _registryIndex = static_cast<size_t>(-1);
+    Transient<size_t> _registryIndex = static_cast<size_t>(-1);
 };
 
 }  // namespace engine

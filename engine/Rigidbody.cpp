@@ -4,28 +4,22 @@
 
 namespace engine {
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      isKinematic(other.isKinematic),
-      useGravity(other.useGravity),
-      mass(other.mass),
-      velocity(other.velocity) {}
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     float inverseMass = mass > 1e-6f ? 1.0f / mass : 1e6f;
     switch (mode) {
-        case ForceMode::Force: _pendingAcceleration += force * inverseMass; break;
-        case ForceMode::Acceleration: _pendingAcceleration += force; break;
-        case ForceMode::Impulse: _pendingVelocityChange += force * inverseMass; break;
-        case ForceMode::VelocityChange: _pendingVelocityChange += force; break;
+        case ForceMode::Force: *_pendingAcceleration += force * inverseMass; break;
+        case ForceMode::Acceleration: *_pendingAcceleration += force; break;
+        case ForceMode::Impulse: *_pendingVelocityChange += force * inverseMass; break;
+        case ForceMode::VelocityChange: *_pendingVelocityChange += force; break;
     }
 }
 
 void Rigidbody::ClearPending() {
-    _targetPosition.reset();
-    _targetRotation.reset();
-    _pendingAcceleration = {};
-    _pendingVelocityChange = {};
+    _targetPosition->reset();
+    _targetRotation->reset();
+    _pendingAcceleration = Vec3{};
+    _pendingVelocityChange = Vec3{};
 }
 
 void Rigidbody::OnEnable() { Physics::Current().Register(*this); }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/Component.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
@@ -22,7 +23,6 @@ class Rigidbody : public Component {
 public:
     ENGINE_COMPONENT(Rigidbody)
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& other);
 
     bool isKinematic = false;
     bool useGravity = true;
@@ -43,11 +43,11 @@ private:
     friend class Physics;
     void ClearPending();
 
-    std::optional<Vec3> _targetPosition;
-    std::optional<Quat> _targetRotation;
-    Vec3 _pendingAcceleration;    // applied over the next step
-    Vec3 _pendingVelocityChange;  // applied at once at the next step
-    uint32_t _slot = UINT32_MAX;
+    Transient<std::optional<Vec3>> _targetPosition;
+    Transient<std::optional<Quat>> _targetRotation;
+    Transient<Vec3> _pendingAcceleration;    // applied over the next step
+    Transient<Vec3> _pendingVelocityChange;  // applied at once at the next step
+    Transient<uint32_t> _slot = UINT32_MAX;
 };
 
 }  // namespace engine

@@ -5,8 +5,6 @@
 
 namespace engine {
 
-Slider::Slider(const Slider& other)
-    : Component(other), _min(other._min), _max(other._max), _value(other._value), _wholeNumbers(other._wholeNumbers) {}
 
 float Slider::Clamped(float v) const {
     if (std::isnan(v)) v = _min;

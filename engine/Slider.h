@@ -10,7 +10,6 @@ class Slider : public Component {
 public:
     ENGINE_COMPONENT(Slider)
     Slider() = default;
-    Slider(const Slider& other);
 
     Event<float> OnValueChanged;  // not copied into clones
 

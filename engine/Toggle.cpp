@@ -4,8 +4,6 @@
 
 namespace engine {
 
-Toggle::Toggle(const Toggle& other)
-    : Component(other), graphic(other.graphic), _isOn(other._isOn), _interactable(other._interactable) {}
 
 void Toggle::SetIsOn(bool on) {
     if (on == _isOn) return;

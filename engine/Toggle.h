@@ -12,7 +12,6 @@ class Toggle : public Component, public IPointerClickHandler {
 public:
     ENGINE_COMPONENT(Toggle)
     Toggle() = default;
-    Toggle(const Toggle& other);
 
     Ref<SceneObject> graphic;
     Event<bool> OnValueChanged;  // not copied into clones

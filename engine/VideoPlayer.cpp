@@ -7,47 +7,40 @@
 
 namespace engine {
 
-VideoPlayer::VideoPlayer(const VideoPlayer& other)
-    : Component(other),
-      url(other.url),
-      targetTexture(other.targetTexture),
-      isLooping(other.isLooping),
-      audioMuted(other.audioMuted),
-      clipLength(other.clipLength) {}
 
 void VideoPlayer::Play() {
     if (!IsActiveAndEnabled()) {
         Console::Warning("Cannot play a disabled video player", &Owner());
         return;
     }
-    if (_state.playing) return;
-    _state.playing = true;
-    _state.time = 0;
-    _state.startFrame = Time::FrameCount();
+    if (_state->playing) return;
+    _state->playing = true;
+    _state->time = 0;
+    _state->startFrame = Time::FrameCount();
     Animation::Current().Add(*this, *this);
 }
 
 void VideoPlayer::Stop() {
-    _state.playing = false;
-    _state.time = 0;
+    _state->playing = false;
+    _state->time = 0;
 }
 
 void VideoPlayer::OnDisable() { Stop(); }
 
 bool VideoPlayer::Advance(double, double unscaledDelta) {
-    if (!_state.playing) return false;
-    if (_state.startFrame == Time::FrameCount()) return true;
-    _state.time += unscaledDelta;
+    if (!_state->playing) return false;
+    if (_state->startFrame == Time::FrameCount()) return true;
+    _state->time += unscaledDelta;
     double length = std::isfinite(clipLength) && clipLength > 0 ? clipLength : 0;
-    if (_state.time + PlayState::Slack < length) return true;
+    if (_state->time + PlayState::Slack < length) return true;
     if (isLooping && length > 0) {
-        _state.time = std::fmod(_state.time, length);
+        _state->time = std::fmod(_state->time, length);
     } else {
-        _state.playing = false;
-        _state.time = 0;
+        _state->playing = false;
+        _state->time = 0;
     }
     ClipEnded.Raise();
-    return _state.playing;
+    return _state->playing;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/Animation.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Transient.h"
 
 namespace engine {
 
@@ -15,7 +16,6 @@ class VideoPlayer : public Component, public IAnimated {
 public:
     ENGINE_COMPONENT(VideoPlayer)
     VideoPlayer() = default;
-    VideoPlayer(const VideoPlayer& other);
 
     std::string url;
     std::string targetTexture;  // id of the render texture it draws into
@@ -29,15 +29,15 @@ public:
     // when disabled or inactive.
     void Play();
     void Stop();
-    bool IsPlaying() const { return _state.playing; }
-    double Time() const { return _state.time; }
+    bool IsPlaying() const { return _state->playing; }
+    double Time() const { return _state->time; }
 
 protected:
     void OnDisable() override;
 
 private:
     bool Advance(double scaledDelta, double unscaledDelta) override;
-    PlayState _state;
+    Transient<PlayState> _state;
 };
 
 }  // namespace engine

@@ -18,13 +18,6 @@ float Damp(float current, float target, float& velocity, float smoothTime, float
 }
 }  // namespace
 
-VirtualCamera::VirtualCamera(const VirtualCamera& other)
-    : Component(other),
-      priority(other.priority),
-      follow(other.follow),
-      lookAt(other.lookAt),
-      followOffset(other.followOffset),
-      positionDamping(other.positionDamping) {}
 
 bool VirtualCamera::IsLive() const { return Engine::Current().GetCameras().Live() == this; }
 

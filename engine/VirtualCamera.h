@@ -17,7 +17,6 @@ class VirtualCamera : public Component {
 public:
     ENGINE_COMPONENT(VirtualCamera)
     VirtualCamera() = default;
-    VirtualCamera(const VirtualCamera& other);
 
     int priority = 10;
     Ref<SceneObject> follow;

@@ -2,5 +2,7 @@
 #include "app/AppWindow.h"
 
 // The desktop window (SDL2, OpenGL, Dear ImGui) behind the program's WindowFactory; callers need
-// none of those headers.
-std::unique_ptr<AppWindow> OpenWindow(engine::Engine& engine, const std::filesystem::path& dataDir, std::string& error);
+// none of those headers. The front-end is a module of its own that the program loads only when a
+// window is opened (see WindowModule), reached through this one C entry point.
+extern "C" AppWindow* popit_open_window(engine::Engine& engine, const std::filesystem::path& dataDir,
+                                        std::string& error);

@@ -70,8 +70,8 @@ int64_t MicrosSince(uint64_t counter) {
 
 }  // namespace
 
-std::unique_ptr<AppWindow> OpenWindow(engine::Engine& engine, const fs::path& dataDir, std::string& error) {
-    return Window::Open(engine, dataDir, error);
+AppWindow* popit_open_window(engine::Engine& engine, const fs::path& dataDir, std::string& error) {
+    return Window::Open(engine, dataDir, error).release();
 }
 
 std::unique_ptr<AppWindow> Window::Open(engine::Engine& engine, const fs::path& dataDir, std::string& error) {

@@ -5,11 +5,6 @@
 #include "engine/Console.h"
 #include "engine/EventLog.h"
 
-LoadingManager::LoadingManager(const LoadingManager& other)
-    : Component(other),
-      loadingUICanvas(other.loadingUICanvas),
-      loadingBarImage(other.loadingBarImage),
-      failureText(other.failureText) {}
 
 void LoadingManager::SetFill(float amount) {
     if (auto* bar = loadingBarImage.Get()) bar->SetFillAmount(amount);
@@ -19,7 +14,7 @@ void LoadingManager::StartLoadingSequence(TaskList tasks) {
     if (auto* canvas = loadingUICanvas.Get()) canvas->SetActive(true);
     if (auto* text = failureText.Get()) text->Owner().SetActive(false);
     _failed = false;
-    _failureMessage.clear();
+    _failureMessage->clear();
     auto sequence = std::make_shared<Sequence>();
     sequence->tasks = std::move(tasks);
     _currentLoadingTasks = sequence;
@@ -77,7 +72,7 @@ void LoadingManager::HandleTask(const std::shared_ptr<Sequence>& sequence, size_
 
 void LoadingManager::Complete() {
     SetFill(1);
-    _currentLoadingTasks.reset();
+    _currentLoadingTasks->reset();
     engine::EventLog::Emit("loading", {{"fill", 1.0}, {"complete", true}});
     if (auto* canvas = loadingUICanvas.Get()) canvas->SetActive(false);
 }
@@ -92,8 +87,8 @@ void LoadingManager::Fail(const std::shared_ptr<Sequence>& sequence, size_t i, c
     _failed = true;
     _failureMessage = "Loading failed at step " + std::to_string(i + 1) + " of " +
                       std::to_string(sequence->tasks.size()) + " (" + task->Name() + "): " + error;
-    _currentLoadingTasks.reset();
-    engine::Console::Error(_failureMessage);
+    _currentLoadingTasks->reset();
+    engine::Console::Error(*_failureMessage);
     engine::EventLog::Emit("loading_failed", {{"task", task->Name()}, {"error", error}});
     if (auto* canvas = loadingUICanvas.Get()) canvas->SetActive(true);
     if (auto* text = failureText.Get()) {

@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
+#include "engine/Transient.h"
 #include "game/boot/ILoadingTask.h"
 
 // Runs loading tasks strictly one after another behind the loading screen: the bar shows i/count
@@ -21,7 +22,6 @@ public:
     using TaskList = std::vector<std::shared_ptr<ILoadingTask>>;
 
     LoadingManager() = default;
-    LoadingManager(const LoadingManager& other);
 
     engine::Ref<engine::SceneObject> loadingUICanvas;
     engine::Ref<engine::Image> loadingBarImage;
@@ -47,7 +47,7 @@ private:
     void Fail(const std::shared_ptr<Sequence>& sequence, size_t i, const std::string& error);
     void SetFill(float amount);
 
-    std::shared_ptr<Sequence> _currentLoadingTasks;
-    bool _failed = false;
-    std::string _failureMessage;
+    engine::Transient<std::shared_ptr<Sequence>> _currentLoadingTasks;
+    engine::Transient<bool> _failed = false;
+    engine::Transient<std::string> _failureMessage;
 };

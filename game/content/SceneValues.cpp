@@ -1,6 +1,7 @@
 #include "game/content/SceneValues.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "engine/Console.h"
 #include "engine/Resources.h"
@@ -16,8 +17,18 @@ SceneValues SceneValues::Load(std::string_view path) {
         engine::Console::Error("The scene values '" + source + "' are missing; the scene uses its built-in values");
         return SceneValues({}, source);
     }
+    // Scenes read the same file for many of their parts: its text parsed once serves them all
+    // while the text stays the same.
+    struct Parsed {
+        std::string text;
+        engine::Json root;
+    };
+    static std::map<std::string, Parsed, std::less<>> parsedFiles;
+    if (auto it = parsedFiles.find(source); it != parsedFiles.end() && it->second.text == *text)
+        return SceneValues(it->second.root, source);
     std::string error;
     std::optional<engine::Json> parsed = engine::ParseJson(*text, &error);
+    if (parsed && parsed->is_object()) parsedFiles[source] = Parsed{*text, *parsed};
     if (!parsed || !parsed->is_object()) {
         engine::Console::Error("The scene values '" + source + "' are not a JSON object (" + error +
                                "); the scene uses its built-in values");

@@ -12,12 +12,6 @@ namespace {
 engine::DateTime Now() { return engine::Engine::Current().GetWallClock().NowLocal(); }
 }  // namespace
 
-GameData::GameData(const GameData& other)
-    : Singleton(other),
-      resourcesCollected(other.resourcesCollected),
-      _launchTime(other._launchTime),
-      _quitTime(other._quitTime),
-      _loaded(other._loaded) {}
 
 void GameData::LoadData() {
     _launchTime = Now();

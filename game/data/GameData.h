@@ -16,7 +16,6 @@ public:
     static constexpr const char* TimeString = "login_data";
 
     GameData() = default;
-    GameData(const GameData& other);
 
     ResourcesCollected resourcesCollected;
     // Raised with the record about to be saved, so gains still on their way to the totals (the

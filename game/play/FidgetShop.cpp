@@ -56,16 +56,16 @@ bool FidgetShop::IsSelling(const PlayerController& player, const std::string& re
 }
 
 void FidgetShop::Sell(PlayerController& player, const std::string& resourceId) {
-    std::erase_if(_sales, [](const Sale& sale) { return !sale.routine.IsRunning() || !sale.player; });
+    std::erase_if(*_sales, [](const Sale& sale) { return !sale.routine.IsRunning() || !sale.player; });
     // A second sale of units the first one already counted would sell them twice.
     if (IsSelling(player, resourceId)) return;
     engine::RoutineHandle routine = StartRoutine(IESellGoods(engine::Ref<FidgetShop>(this), player, resourceId));
-    if (routine.IsRunning()) _sales.push_back({&player, resourceId, routine});
+    if (routine.IsRunning()) _sales->push_back({&player, resourceId, routine});
 }
 
 void FidgetShop::PayCoins(engine::Vec3 position, int coins) {
     if (!_uiController) _uiController = engine::Scenes::Current().FindObjectOfType<UIController>();
-    if (UIController* hud = _uiController.Get()) hud->AddCoin(position, coins);
+    if (UIController* hud = _uiController->Get()) hud->AddCoin(position, coins);
     else GameData::Instance().AddCoin(coins);  // no HUD to fly to: the coins are not lost
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Transient.h"
 #include "game/data/StoreDatabase.h"
 #include "game/world/ILandObject.h"
 #include "game/world/IPlacedObject.h"
@@ -25,8 +26,6 @@ public:
     static constexpr double BatchPause = 0.05;
 
     FidgetShop() = default;
-    FidgetShop(const FidgetShop& other)
-        : engine::Component(other), storeIndex(other.storeIndex), sellMaxCount(other.sellMaxCount), worldUI(other.worldUI) {}
 
     int storeIndex = 0;
     int sellMaxCount = 100;  // at most this many transfers per kind and sale
@@ -61,6 +60,6 @@ private:
     void PayCoins(engine::Vec3 position, int coins);
 
     StoreData _storeData;
-    engine::Ref<UIController> _uiController;
-    std::vector<Sale> _sales;
+    engine::Transient<engine::Ref<UIController>> _uiController;
+    engine::Transient<std::vector<Sale>> _sales;
 };

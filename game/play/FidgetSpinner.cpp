@@ -23,13 +23,6 @@ constexpr float EndFadeOut = 0.2f;
 
 }  // namespace
 
-FidgetSpinner::FidgetSpinner(const FidgetSpinner& other)
-    : Minigame(other),
-      leanFidgetForce(other.leanFidgetForce),
-      leanFidgetDuration(other.leanFidgetDuration),
-      spinnerParent(other.spinnerParent),
-      spinner(other.spinner),
-      oneTurnRotation(other.oneTurnRotation) {}
 
 std::optional<engine::Vec3> FidgetSpinner::TouchPoint() const {
     const engine::SceneObject* mount = spinnerParent.Get();
@@ -57,7 +50,7 @@ void FidgetSpinner::OnFrame() {
         _isTouchedFidget = true;
         _initTouchPos = _initHoldPos = *point;
         releaseForce = 0;
-        if (_releaseRoutine.IsRunning()) {
+        if (_releaseRoutine->IsRunning()) {
             StopFreeSpin();
             AudioController::Instance().StopLoop(SoundType::Spinner, PressFadeOut);
         }
@@ -131,7 +124,7 @@ engine::Routine FidgetSpinner::FreeSpin(engine::Ref<FidgetSpinner> self) {
 
 void FidgetSpinner::StopFreeSpin() {
     if (_releaseRoutine) StopRoutine(_releaseRoutine);
-    _releaseRoutine = {};
+    _releaseRoutine = engine::RoutineHandle{};
 }
 
 void FidgetSpinner::OnGameStart() {
@@ -146,6 +139,6 @@ void FidgetSpinner::OnGameStart() {
 void FidgetSpinner::OnGameEnd() {
     releaseForce = 0;
     _isTouchedFidget = false;
-    if (_releaseRoutine.IsRunning()) AudioController::Instance().StopLoop(SoundType::Spinner, EndFadeOut);
+    if (_releaseRoutine->IsRunning()) AudioController::Instance().StopLoop(SoundType::Spinner, EndFadeOut);
     StopFreeSpin();
 }

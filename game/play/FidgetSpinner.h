@@ -4,6 +4,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Transient.h"
 #include "game/play/Minigame.h"
 
 // The fidget spinner: the finger turns it round its mount, a release lets it spin freely and slow
@@ -18,7 +19,6 @@ public:
     static constexpr float SpinDeceleration = 180; // degrees per second, per second
 
     FidgetSpinner() = default;
-    FidgetSpinner(const FidgetSpinner& other);
 
     float leanFidgetForce = 15;
     float leanFidgetDuration = 0.5f;
@@ -30,7 +30,7 @@ public:
     int RotateCount() const { return _rotateCount; }
     float RotateAngle() const { return _rotateAngle; }
     bool IsTouched() const { return _isTouchedFidget; }
-    bool IsSpinning() const { return _releaseRoutine.IsRunning(); }
+    bool IsSpinning() const { return _releaseRoutine->IsRunning(); }
     // Where the pointer's camera ray meets the mount's plane; none when it misses.
     std::optional<engine::Vec3> TouchPoint() const;
 
@@ -46,9 +46,9 @@ private:
     void StopFreeSpin();
     static engine::Routine FreeSpin(engine::Ref<FidgetSpinner> self);
 
-    bool _isTouchedFidget = false;
+    engine::Transient<bool> _isTouchedFidget = false;
     int _rotateCount = 0;
-    engine::RoutineHandle _releaseRoutine;
+    engine::Transient<engine::RoutineHandle> _releaseRoutine;
     engine::Vec3 _initTouchPos;
     engine::Vec3 _initHoldPos;
     float _rotateAngle = 0;

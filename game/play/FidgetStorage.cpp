@@ -23,19 +23,12 @@
 #include "game/world/IslandTile.h"
 #include "game/world/World.h"
 
-FidgetStorage::FidgetStorage(const FidgetStorage& other)
-    : engine::Component(other),
-      storageId(other.storageId),
-      resourceMaxDisplayCount(other.resourceMaxDisplayCount),
-      islandObject(other.islandObject),
-      npcs(other.npcs),
-      npcStartingPoint(other.npcStartingPoint) {}
 
 void FidgetStorage::OnWake() {
     _woken = true;
     _popUpController = engine::Scenes::Current().FindObjectOfType<StoragePopUpController>(true);
     _storageWorldUI = GetComponentInChildren<StorageWorldUI>(true);
-    if (StorageWorldUI* label = _storageWorldUI.Get()) {
+    if (StorageWorldUI* label = _storageWorldUI->Get()) {
         _shownKey = label->LabelShown.Add(this, &FidgetStorage::OnLabelShown);
         _hiddenKey = label->LabelHidden.Add(this, &FidgetStorage::OnLabelHidden);
     }
@@ -43,7 +36,7 @@ void FidgetStorage::OnWake() {
 
 void FidgetStorage::OnDestroy() {
     GameSaver::Unregister(*this);
-    if (StorageWorldUI* label = _storageWorldUI.Get()) {
+    if (StorageWorldUI* label = _storageWorldUI->Get()) {
         label->LabelShown.Remove(_shownKey);
         label->LabelHidden.Remove(_hiddenKey);
     }
@@ -55,12 +48,12 @@ void FidgetStorage::OnDestroy() {
 
 void FidgetStorage::OnLabelShown() {
     _worldUIActive = true;
-    if (StorageWorldUI* label = _storageWorldUI.Get()) label->UpdateStorageInventory(_storageData, _resources, _storageInventory);
+    if (StorageWorldUI* label = _storageWorldUI->Get()) label->UpdateStorageInventory(_storageData, _resources, _storageInventory);
 }
 
 void FidgetStorage::RefreshLabel() {
     if (!_worldUIActive) return;
-    if (StorageWorldUI* label = _storageWorldUI.Get())
+    if (StorageWorldUI* label = _storageWorldUI->Get())
         label->UpdateValues(storageId, _storageData.capacityLevel, _storageInventory);
 }
 
@@ -155,7 +148,7 @@ void FidgetStorage::OnLandActivated() {
         if (!storage) return;
         storage->_activationTimer = engine::Scheduler::Current().After(HelperActivationDelay, [self] {
             if (FidgetStorage* s = self.Get()) {
-                s->_activationTimer = {};
+                s->_activationTimer = engine::TimerId{};
                 s->ActivateNPCs();
             }
         });
@@ -269,15 +262,15 @@ void FidgetStorage::EnablePopUp() {
     _popUpActive = true;
     _popUpWait = false;
     if (!_popUpController) _popUpController = engine::Scenes::Current().FindObjectOfType<StoragePopUpController>(true);
-    if (StoragePopUpController* popup = _popUpController.Get()) popup->PopUp(*this, _storageData);
-    if (StorageWorldUI* label = _storageWorldUI.Get()) label->ForceDisable(true);
+    if (StoragePopUpController* popup = _popUpController->Get()) popup->PopUp(*this, _storageData);
+    if (StorageWorldUI* label = _storageWorldUI->Get()) label->ForceDisable(true);
 }
 
 void FidgetStorage::DisablePopUp() {
     if (!_popUpActive) return;
     _popUpActive = false;
-    if (StoragePopUpController* popup = _popUpController.Get()) popup->PopUpClose();
-    if (StorageWorldUI* label = _storageWorldUI.Get()) label->ForceDisable(false);
+    if (StoragePopUpController* popup = _popUpController->Get()) popup->PopUpClose();
+    if (StorageWorldUI* label = _storageWorldUI->Get()) label->ForceDisable(false);
 }
 
 void FidgetStorage::UpgradeHelper(int helperIndex, int newLevel) {
@@ -289,14 +282,14 @@ void FidgetStorage::UpgradeHelper(int helperIndex, int newLevel) {
         else helper->SetLevel(newLevel);
     }
     ReloadRecord();
-    if (StoragePopUpController* popup = _popUpController.Get()) popup->UpdateHelperUpgradeUI(_storageData);
+    if (StoragePopUpController* popup = _popUpController->Get()) popup->UpdateHelperUpgradeUI(_storageData);
 }
 
 void FidgetStorage::UpgradeCapacity(int newLevel) {
     AudioController::Instance().Play(SoundType::StorageUpgrade);
     if (_storageDatabase) _storageDatabase->UpdateCapacityLevel(storageId, newLevel);
     ReloadRecord();
-    if (StoragePopUpController* popup = _popUpController.Get()) popup->UpdateStorageUpgradeUI(_storageData);
+    if (StoragePopUpController* popup = _popUpController->Get()) popup->UpdateStorageUpgradeUI(_storageData);
     RefreshLabel();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Json.h"
 #include "engine/Object.h"
 #include "engine/Scheduler.h"
+#include "engine/Transient.h"
 #include "game/data/ISaveLoadData.h"
 #include "game/data/StorageData.h"
 #include "game/play/Inventory.h"
@@ -40,7 +41,6 @@ public:
     static constexpr double HelperActivationDelay = 0.3;
 
     FidgetStorage() = default;
-    FidgetStorage(const FidgetStorage& other);
 
     engine::Event<> OnResourcesTaken;
     int storageId = 0;
@@ -102,8 +102,8 @@ private:
     int FreeCapacity() const;
     void SaveInventory() const { _storageInventory.Save(SaveKey()); }
 
-    engine::Ref<StoragePopUpController> _popUpController;
-    engine::Ref<StorageWorldUI> _storageWorldUI;
+    engine::Transient<engine::Ref<StoragePopUpController>> _popUpController;
+    engine::Transient<engine::Ref<StorageWorldUI>> _storageWorldUI;
     bool _worldUIActive = false;
     bool _popUpActive = false;
     bool _popUpWait = false;
@@ -111,13 +111,15 @@ private:
     int _capacity = 0;
     Inventory _storageInventory;
     StorageData _storageData;
-    StorageDatabase* _storageDatabase = nullptr;
-    StorageUpgradeDatabase* _storageUpgradeDatabase = nullptr;
-    std::array<PopItGroup*, HelperCount> _popItGroups{};
+    engine::Transient<StorageDatabase*> _storageDatabase = nullptr;
+    engine::Transient<StorageUpgradeDatabase*> _storageUpgradeDatabase = nullptr;
+    engine::Transient<std::array<PopItGroup*, HelperCount>> _popItGroups{};
     std::vector<std::string> _resources;
-    bool _fetched = false;
-    bool _woken = false;
-    engine::EventKey _shownKey, _hiddenKey, _appearKey;
-    bool _listeningToAppear = false;
-    engine::TimerId _activationTimer;
+    engine::Transient<bool> _fetched = false;
+    engine::Transient<bool> _woken = false;
+    engine::Transient<engine::EventKey> _shownKey;
+    engine::Transient<engine::EventKey> _hiddenKey;
+    engine::Transient<engine::EventKey> _appearKey;
+    engine::Transient<bool> _listeningToAppear = false;
+    engine::Transient<engine::TimerId> _activationTimer;
 };

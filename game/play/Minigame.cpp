@@ -38,24 +38,8 @@ void SetLayerOf(const engine::Ref<engine::SceneObject>& object, const char* laye
 
 }  // namespace
 
-Minigame::Minigame(const Minigame& other)
-    : engine::Component(other),
-      id(other.id),
-      directions(other.directions),
-      icon(other.icon),
-      resourcesId(other.resourcesId),
-      resourcesCount(other.resourcesCount),
-      targetVirtualCamera(other.targetVirtualCamera),
-      worldUI(other.worldUI),
-      coolDown(other.coolDown),
-      toyObject(other.toyObject),
-      targetObjectT(other.targetObjectT),
-      objectTranformDuration(other.objectTranformDuration),
-      objectTransformEase(other.objectTransformEase),
-      tutorialObject(other.tutorialObject),
-      worldUIRestScale(other.worldUIRestScale) {}
 
-PlayerController* Minigame::Player() const { return _player.Get(); }
+PlayerController* Minigame::Player() const { return _player->Get(); }
 
 void Minigame::OnWake() {
     _woken = true;
@@ -100,27 +84,27 @@ void Minigame::OnTriggerEnter(engine::Collider& other) {
         _volume = scenes.FindObjectOfType<engine::Volume>(true);
     }
     if (_canActivate)
-        if (MinigameUIController* ui = _minigameUI.Get()) ui->SetMinigame(*this);
+        if (MinigameUIController* ui = _minigameUI->Get()) ui->SetMinigame(*this);
 }
 
 void Minigame::OnTriggerExit(engine::Collider& other) {
     if (!other.GetComponentInParent<PlayerController>()) return;
-    if (MinigameUIController* ui = _minigameUI.Get()) ui->SetMinigameIcon(false);
+    if (MinigameUIController* ui = _minigameUI->Get()) ui->SetMinigameIcon(false);
 }
 
 void Minigame::StartGame() {
     if (_active || _movingIn) return;
-    if (PlayerController* player = _player.Get()) player->canMove = false;
+    if (PlayerController* player = _player->Get()) player->canMove = false;
     if (engine::VirtualCamera* camera = targetVirtualCamera.Get()) camera->SetEnabled(true);
     if (WorldUIController* label = worldUI.Get()) label->GetTransform().SetLocalScale(engine::Vec3::Zero());
-    if (MinigameUIController* ui = _minigameUI.Get()) {
+    if (MinigameUIController* ui = _minigameUI->Get()) {
         ui->InitializeMinigameOverlay();
         ui->UpdateMinigameProgress(0);
     }
     // Progress of an earlier game must not keep the hint of this one from going away.
     _prevProgress = 0;
     SetLayerOf(toyObject, PlayLayer);
-    BlendVolume(_volume.Get(), 1, objectTranformDuration);
+    BlendVolume(_volume->Get(), 1, objectTranformDuration);
     engine::SceneObject* toy = toyObject.Get();
     engine::SceneObject* target = targetObjectT.Get();
     if (!toy || !target) {
@@ -149,7 +133,7 @@ void Minigame::BeginPlay() {
 }
 
 void Minigame::UpdateProgress(float progress) {
-    if (MinigameUIController* ui = _minigameUI.Get()) ui->UpdateMinigameProgress(progress);
+    if (MinigameUIController* ui = _minigameUI->Get()) ui->UpdateMinigameProgress(progress);
     if (progress > _prevProgress) TurnOffTutorial();
     _prevProgress = progress;
     if (progress >= 0.9999f) EndGame();
@@ -159,11 +143,11 @@ void Minigame::EndGame() {
     if (!_active) return;
     const engine::Vec3 position = GetTransform().Position();
     // Each unit flies to the HUD on its own.
-    if (PlayerController* player = _player.Get())
+    if (PlayerController* player = _player->Get())
         for (int i = 0; i < resourcesCount; ++i) player->AddResource(resourcesId, 1, position);
     _cooldown = CooldownSeconds;
     _canActivate = false;
-    if (MinigameUIController* ui = _minigameUI.Get()) ui->EndMinigame();
+    if (MinigameUIController* ui = _minigameUI->Get()) ui->EndMinigame();
     else EndGameFromUI();
 }
 
@@ -173,11 +157,11 @@ void Minigame::EndGameFromUI() {
     OnGameEnd();
     TurnOffTutorial();
     _active = false;
-    if (PlayerController* player = _player.Get()) player->canMove = true;
+    if (PlayerController* player = _player->Get()) player->canMove = true;
     if (engine::VirtualCamera* camera = targetVirtualCamera.Get()) camera->SetEnabled(false);
     if (WorldUIController* label = worldUI.Get()) label->GetTransform().SetLocalScale(worldUIRestScale);
-    if (MinigameUIController* ui = _minigameUI.Get()) ui->SetMinigameIcon(_canActivate);
-    BlendVolume(_volume.Get(), 0, objectTranformDuration);
+    if (MinigameUIController* ui = _minigameUI->Get()) ui->SetMinigameIcon(_canActivate);
+    BlendVolume(_volume->Get(), 0, objectTranformDuration);
     engine::SceneObject* toy = toyObject.Get();
     if (!toy || !targetObjectT) return;
     engine::Transform& t = toy->GetTransform();
@@ -202,7 +186,7 @@ engine::Routine Minigame::ShowHintLater(engine::Ref<Minigame> self, float delay)
 
 void Minigame::TurnOffTutorial() {
     if (_tutorialRoutine) StopRoutine(_tutorialRoutine);
-    _tutorialRoutine = {};
+    _tutorialRoutine = engine::RoutineHandle{};
     if (engine::SceneObject* hint = tutorialObject.Get()) hint->SetActive(false);
     else engine::Console::Info("Minigame without a hint: " + Owner().name, &Owner());
 }
@@ -215,5 +199,5 @@ bool Minigame::IsHintShown() const {
 void Minigame::SaveCooldown() const { SaveFiles::Save(SaveKey(), engine::Json(_cooldown)); }
 
 engine::Json Minigame::Snapshot() const {
-    return {{"id", id}, {"cooldown", _cooldown}, {"available", _canActivate}, {"playing", _active}};
+    return {{"id", id}, {"cooldown", _cooldown}, {"available", *_canActivate}, {"playing", *_active}};
 }

@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Transient.h"
 #include "game/data/ISaveLoadData.h"
 #include "game/world/ILandObject.h"
 #include "game/world/IPlacedObject.h"
@@ -34,7 +35,6 @@ public:
     static constexpr const char* RestLayer = "Building";
 
     Minigame() = default;
-    Minigame(const Minigame& other);
 
     int id = 0;
     std::string directions;
@@ -96,17 +96,17 @@ private:
     void BeginPlay();
     static engine::Routine ShowHintLater(engine::Ref<Minigame> self, float delay);
 
-    bool _canActivate = false;
-    bool _active = false;
-    bool _initialized = false;
-    bool _movingIn = false;  // the toy is on its way to the display spot
-    engine::Ref<PlayerController> _player;
-    engine::Ref<MinigameUIController> _minigameUI;
-    engine::Ref<engine::Volume> _volume;
+    engine::Transient<bool> _canActivate = false;
+    engine::Transient<bool> _active = false;
+    engine::Transient<bool> _initialized = false;
+    engine::Transient<bool> _movingIn = false;  // the toy is on its way to the display spot
+    engine::Transient<engine::Ref<PlayerController>> _player;
+    engine::Transient<engine::Ref<MinigameUIController>> _minigameUI;
+    engine::Transient<engine::Ref<engine::Volume>> _volume;
     float _prevProgress = 0;
     engine::Vec3 _initialPosition;
     engine::Vec3 _initialRotation;
     float _cooldown = 0;
-    engine::RoutineHandle _tutorialRoutine;
-    bool _woken = false;
+    engine::Transient<engine::RoutineHandle> _tutorialRoutine;
+    engine::Transient<bool> _woken = false;
 };

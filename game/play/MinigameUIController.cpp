@@ -33,14 +33,14 @@ bool MinigameUIController::IsOverlayShown() const { return IsShown(minigameOverl
 
 void MinigameUIController::StartMinigame() {
     AudioController::Instance().Play(SoundType::UIMinigameEnter);
-    if (Minigame* minigame = _currentMinigame.Get()) minigame->StartGame();
+    if (Minigame* minigame = _currentMinigame->Get()) minigame->StartGame();
     SetActive(minigameIcon, false);
 }
 
 void MinigameUIController::InitializeMinigameOverlay() {
     SetActive(minigameOverlay, true);
     if (engine::Text* text = tmpDirections.Get())
-        if (const Minigame* minigame = _currentMinigame.Get()) text->text = minigame->directions;
+        if (const Minigame* minigame = _currentMinigame->Get()) text->text = minigame->directions;
 }
 
 void MinigameUIController::UpdateMinigameProgress(float progress) {
@@ -49,5 +49,5 @@ void MinigameUIController::UpdateMinigameProgress(float progress) {
 
 void MinigameUIController::EndMinigame() {
     SetActive(minigameOverlay, false);
-    if (Minigame* minigame = _currentMinigame.Get()) minigame->EndGameFromUI();
+    if (Minigame* minigame = _currentMinigame->Get()) minigame->EndGameFromUI();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 
 namespace engine {
 class Image;
@@ -16,13 +17,6 @@ class MinigameUIController : public engine::Component {
 public:
     ENGINE_COMPONENT(MinigameUIController)
     MinigameUIController() = default;
-    MinigameUIController(const MinigameUIController& other)
-        : engine::Component(other),
-          minigameIcon(other.minigameIcon),
-          icon(other.icon),
-          minigameOverlay(other.minigameOverlay),
-          tmpDirections(other.tmpDirections),
-          progressSlider(other.progressSlider) {}
 
     engine::Ref<engine::SceneObject> minigameIcon;  // the start button
     engine::Ref<engine::Image> icon;
@@ -39,10 +33,10 @@ public:
     // Also the overlay's leave button.
     void EndMinigame();
 
-    Minigame* CurrentMinigame() const { return _currentMinigame.Get(); }
+    Minigame* CurrentMinigame() const { return _currentMinigame->Get(); }
     bool IsIconShown() const;
     bool IsOverlayShown() const;
 
 private:
-    engine::Ref<Minigame> _currentMinigame;
+    engine::Transient<engine::Ref<Minigame>> _currentMinigame;
 };

@@ -23,21 +23,15 @@ float PlanarDistance(engine::Vec3 a, engine::Vec3 b) {
 
 }  // namespace
 
-NPCInput::NPCInput(const NPCInput& other)
-    : engine::Component(other),
-      startingPoint(other.startingPoint),
-      playerController(other.playerController),
-      messageObject(other.messageObject),
-      routeRetryDelay(other.routeRetryDelay) {}
 
-const std::vector<engine::Vec3>& NPCInput::Trip() const { return _currentPath ? *_currentPath : NoTrip; }
+const std::vector<engine::Vec3>& NPCInput::Trip() const { return *_currentPath ? **_currentPath : NoTrip; }
 
 void NPCInput::Activate(FidgetStorage& storage, PopItGroup* targetPopItGroup, int level) {
     Owner().SetActive(true);
     _isActivated = true;
     _pathFinder = GetComponentInParent<WorldPathFinder>(true);
     _targetPopItGroup = targetPopItGroup;
-    if (_linkedStorage.Get() != &storage) {
+    if (_linkedStorage->Get() != &storage) {
         StopListening();
         _linkedStorage = storage;
         _takenKey = storage.OnResourcesTaken.Add(this, &NPCInput::OnResourcesTaken);
@@ -49,7 +43,7 @@ void NPCInput::Activate(FidgetStorage& storage, PopItGroup* targetPopItGroup, in
 
 void NPCInput::StopListening() {
     if (!_listening) return;
-    if (FidgetStorage* storage = _linkedStorage.Get()) storage->OnResourcesTaken.Remove(_takenKey);
+    if (FidgetStorage* storage = _linkedStorage->Get()) storage->OnResourcesTaken.Remove(_takenKey);
     _listening = false;
 }
 
@@ -70,9 +64,9 @@ engine::Vec3 NPCInput::GetInput() {
         return {};
     }
     const engine::Vec3 position = GetTransform().Position();
-    if (PlanarDistance(position, (*_currentPath)[static_cast<size_t>(_nodeIndex)]) < NodeReachDistance) FindNextNode();
+    if (PlanarDistance(position, (**_currentPath)[static_cast<size_t>(_nodeIndex)]) < NodeReachDistance) FindNextNode();
     if (_isPending) return {};
-    engine::Vec3 direction = (*_currentPath)[static_cast<size_t>(_nodeIndex)] - position;
+    engine::Vec3 direction = (**_currentPath)[static_cast<size_t>(_nodeIndex)] - position;
     direction.y = 0;
     return direction.Normalized();
 }
@@ -83,7 +77,7 @@ bool NPCInput::RecalculatePath() {
     if (now < _nextRouteSearch) return false;
     const engine::Vec3 position = GetTransform().Position();
     const PopItPanelController* panel = _targetPopItGroup->GetClosestActivePopIt(position);
-    WorldPathFinder* pathFinder = _pathFinder.Get();
+    WorldPathFinder* pathFinder = _pathFinder->Get();
     const engine::SceneObject* start = startingPoint.Get();
     if (!panel || !pathFinder) return false;
     const engine::Vec3 from = start ? start->GetTransform().Position() : position;
@@ -104,13 +98,13 @@ bool NPCInput::RecalculatePath() {
     trip.insert(trip.end(), a.rbegin(), a.rend());
     trip.push_back(position);
     _currentPath = std::move(trip);
-    _nodeIndex = std::min(_nodeIndex, static_cast<int>(_currentPath->size()) - 1);
+    _nodeIndex = std::min(*_nodeIndex, static_cast<int>((*_currentPath)->size()) - 1);
     return true;
 }
 
 void NPCInput::FindNextNode() {
-    const int length = static_cast<int>(_currentPath->size());
-    FidgetStorage* storage = _linkedStorage.Get();
+    const int length = static_cast<int>((*_currentPath)->size());
+    FidgetStorage* storage = _linkedStorage->Get();
     if (_popPathEndIndex < _nodeIndex && _nodeIndex < length - 1 && storage && storage->IsFull()) {
         Wait();
         return;

@@ -6,6 +6,7 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 #include "game/play/IInputHandler.h"
 
 class FidgetStorage;
@@ -24,7 +25,6 @@ public:
     static constexpr float NodeReachDistance = 0.5f;
 
     NPCInput() = default;
-    NPCInput(const NPCInput& other);
 
     engine::Ref<engine::SceneObject> startingPoint;
     engine::Ref<PlayerController> playerController;
@@ -40,7 +40,7 @@ public:
     bool IsActivated() const { return _isActivated; }
     bool IsPending() const { return _isPending; }
     int Level() const { return _level; }
-    bool HasTrip() const { return _currentPath.has_value(); }
+    bool HasTrip() const { return _currentPath->has_value(); }
     const std::vector<engine::Vec3>& Trip() const;
     int NodeIndex() const { return _nodeIndex; }
     int PopPathStartIndex() const { return _popPathStartIndex; }
@@ -58,17 +58,17 @@ private:
     void OnResourcesTaken();
     void StopListening();
 
-    engine::Ref<WorldPathFinder> _pathFinder;
-    PopItGroup* _targetPopItGroup = nullptr;
-    engine::Ref<FidgetStorage> _linkedStorage;
-    std::optional<std::vector<engine::Vec3>> _currentPath;
-    int _nodeIndex = 0;
-    int _popPathStartIndex = 0;
-    int _popPathEndIndex = 0;
-    bool _isActivated = false;
-    bool _isPending = false;
-    int _level = 0;
-    double _nextRouteSearch = 0;  // game time before which no route search runs
-    engine::EventKey _takenKey;
-    bool _listening = false;
+    engine::Transient<engine::Ref<WorldPathFinder>> _pathFinder;
+    engine::Transient<PopItGroup*> _targetPopItGroup = nullptr;
+    engine::Transient<engine::Ref<FidgetStorage>> _linkedStorage;
+    engine::Transient<std::optional<std::vector<engine::Vec3>>> _currentPath;
+    engine::Transient<int> _nodeIndex = 0;
+    engine::Transient<int> _popPathStartIndex = 0;
+    engine::Transient<int> _popPathEndIndex = 0;
+    engine::Transient<bool> _isActivated = false;
+    engine::Transient<bool> _isPending = false;
+    engine::Transient<int> _level = 0;
+    engine::Transient<double> _nextRouteSearch = 0;  // game time before which no route search runs
+    engine::Transient<engine::EventKey> _takenKey;
+    engine::Transient<bool> _listening = false;
 };

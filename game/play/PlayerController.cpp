@@ -24,20 +24,6 @@ UIController* FindHud() { return engine::Scenes::Current().FindObjectOfType<UICo
 
 }  // namespace
 
-PlayerController::PlayerController(const PlayerController& other)
-    : engine::Component(other),
-      canMove(other.canMove),
-      isInteracting(other.isInteracting),
-      world(other.world),
-      moveSpeed(other.moveSpeed),
-      moveSpeedMultiplier(other.moveSpeedMultiplier),
-      rotateSpeed(other.rotateSpeed),
-      pushProgress(other.pushProgress),
-      animator(other.animator),
-      popperAnimator(other.popperAnimator),
-      moveSpeedSmoothDamp(other.moveSpeedSmoothDamp),
-      ikLeft(other.ikLeft),
-      ikRight(other.ikRight) {}
 
 bool PlayerController::IsPlayer() const { return Owner().CompareTag(PlayerTag); }
 
@@ -72,9 +58,9 @@ void PlayerController::OnPhysicsStep() {
     const float dt = static_cast<float>(engine::Time::DeltaTime());
     engine::Vec3 direction;
     if (canMove)
-        if (IInputHandler* input = _inputHandler.Get()) direction = input->GetInput();
+        if (IInputHandler* input = _inputHandler->Get()) direction = input->GetInput();
     direction.y = 0;
-    engine::Rigidbody* body = _rigidbody.Get();
+    engine::Rigidbody* body = _rigidbody->Get();
     const float length = direction.Length();
     if (length > 0) {
         // A standing character needs a clear push; a walking one keeps going with any.
@@ -165,7 +151,7 @@ void PlayerController::AddResource(const std::string& resourceId, int count, eng
     _inventory.Add(resourceId, count);
     if (!IsPlayer()) return;
     if (!_uiController) _uiController = FindHud();
-    if (UIController* hud = _uiController.Get()) hud->AddResource(resourceId, count, position);
+    if (UIController* hud = _uiController->Get()) hud->AddResource(resourceId, count, position);
     else GameData::Instance().AddResource(resourceId, count);  // no HUD to fly to: never lose the gain
 }
 
@@ -213,7 +199,7 @@ void PlayerController::SetPending(bool playing) {
     if (!playing) return;
     // Resting helpers look towards the camera side.
     const engine::Quat facing = engine::Quat::LookRotation(engine::Vec3::Back());
-    if (engine::Rigidbody* body = _rigidbody.Get()) body->MoveRotation(facing);
+    if (engine::Rigidbody* body = _rigidbody->Get()) body->MoveRotation(facing);
     GetTransform().SetRotation(facing);
 }
 

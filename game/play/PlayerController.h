@@ -7,6 +7,7 @@
 #include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 #include "game/data/Vector2Int.h"
 #include "game/play/IInventoryHolder.h"
 #include "game/play/Inventory.h"
@@ -34,7 +35,6 @@ public:
     static constexpr float StartMoveThreshold = 0.1f;
 
     PlayerController() = default;
-    PlayerController(const PlayerController& other);
 
     bool canMove = true;
     // In a portal or bonus dialog (canMove is cleared for that time too).
@@ -95,13 +95,13 @@ private:
     Vector2Int _preCoord{INT_MAX, INT_MAX};
     float _initialMoveSpeed = 0;
     Inventory _inventory;
-    engine::Ref<UIController> _uiController;
-    engine::Ref<IInputHandler> _inputHandler;
+    engine::Transient<engine::Ref<UIController>> _uiController;
+    engine::Transient<engine::Ref<IInputHandler>> _inputHandler;
     float _moveSpeedTarget = 0;
     float _moveSpeedCurrent = 0;
     float _moveSpeedVelocity = 0;
     float _currentSlowMultiplier = 1;
     int _popItEnterCount = 0;
-    engine::Ref<engine::Rigidbody> _rigidbody;
-    bool _snapshotRegistered = false;
+    engine::Transient<engine::Ref<engine::Rigidbody>> _rigidbody;
+    engine::Transient<bool> _snapshotRegistered = false;
 };

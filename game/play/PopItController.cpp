@@ -31,26 +31,6 @@ engine::Renderer* RendererOf(const engine::Ref<engine::SceneObject>& object) {
 
 }  // namespace
 
-PopItController::PopItController(const PopItController& other)
-    : engine::Component(other),
-      popped(other.popped),
-      curProgress(other.curProgress),
-      popItThreshold(other.popItThreshold),
-      popItSpeed(other.popItSpeed),
-      golden(other.golden),
-      popItId(other.popItId),
-      popItTransform(other.popItTransform),
-      popItNormalTransform(other.popItNormalTransform),
-      popItPoppedTransform(other.popItPoppedTransform),
-      popItRimTransform(other.popItRimTransform),
-      meshRenderer(other.meshRenderer),
-      blendShapeCount(other.blendShapeCount),
-      popItDiameter(other.popItDiameter),
-      progressCurve(other.progressCurve),
-      goldenMat(other.goldenMat),
-      popColor(other.popColor),
-      popFX(other.popFX),
-      _initialMat(other._initialMat) {}
 
 void PopItController::Initialize(const std::string& id, engine::Color color) {
     popItId = id;
@@ -77,6 +57,7 @@ void PopItController::OnTriggerEnter(engine::Collider& other) {
     PlayerController* character = other.GetComponentInParent<PlayerController>();
     if (!character) return;
     _popping = true;
+    SetResting(false);
     _player = character;
     _negativeDirection = false;
     // Entered from its far side, the bubble is pressed the other way.
@@ -86,6 +67,7 @@ void PopItController::OnTriggerEnter(engine::Collider& other) {
 void PopItController::OnTriggerStay(engine::Collider& other) {
     if (popped || !IsPopper(other)) return;
     _popping = true;
+    SetResting(false);
     const float dt = static_cast<float>(engine::Time::DeltaTime());
     const float p = CalculateProgress(other.GetTransform());
     if (p > curProgress) curProgress += std::min(p - curProgress, MaxPressSpeed * dt);
@@ -97,7 +79,10 @@ void PopItController::OnTriggerExit(engine::Collider& other) {
 }
 
 void PopItController::OnPhysicsStep() {
-    if (popped) return;
+    if (AtRest()) {
+        SetResting(true);
+        return;
+    }
     const float dt = static_cast<float>(engine::Time::DeltaTime());
     const float before = curProgress;
     // Past the threshold it finishes on its own, slowly; below it it springs back.
@@ -107,11 +92,12 @@ void PopItController::OnPhysicsStep() {
     // A bubble at rest already shows its untouched look.
     if (before == 0 && curProgress == 0) return;
     UpdateProgress({});
+    if (AtRest()) SetResting(true);
 }
 
 void PopItController::OnFrame() {
     if (!_popping || curProgress > popItThreshold) return;
-    if (PlayerController* character = _player.Get())
+    if (PlayerController* character = _player->Get())
         character->SetSpeedProgress(popItThreshold > 0 ? curProgress / popItThreshold : 1.0f);
 }
 
@@ -122,6 +108,7 @@ void PopItController::Show(const engine::Ref<engine::SceneObject>& only) {
 }
 
 void PopItController::UpdateProgress(engine::Vec3 direction, bool overridePopped) {
+    if (!AtRest()) SetResting(false);
     if (popped && !overridePopped) return;
     const float a = progressCurve.Evaluate(curProgress);
     if (a <= 0.001f) {
@@ -163,7 +150,7 @@ void PopItController::Pop() {
     if (engine::SkinnedMeshRenderer* mesh = meshRenderer.Get())
         for (int i = 0; i < blendShapeCount; ++i) mesh->SetBlendShapeWeight(i, 0);
     Show(popItPoppedTransform);
-    OnPopItPopped.Raise(_player.Get(), *this);
+    OnPopItPopped.Raise(_player->Get(), *this);
 }
 
 void PopItController::ResetPopIt(bool randomGolden) {

@@ -6,6 +6,7 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 
 namespace engine {
 class Collider;
@@ -22,7 +23,6 @@ class PopItController : public engine::Component {
 public:
     ENGINE_COMPONENT(PopItController)
     PopItController() = default;
-    PopItController(const PopItController& other);
 
     // First and side by side: what every bubble reads at every step and frame.
     bool popped = false;
@@ -31,7 +31,7 @@ public:
     float popItSpeed = 0.5f;  // progress per second while nobody presses
 
 private:
-    bool _popping = false;
+    engine::Transient<bool> _popping = false;
 
 public:
     // The pressing character (null once it is gone) and the bubble.
@@ -74,12 +74,15 @@ protected:
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
+    // Nothing to do each frame: popped, or untouched and nobody on it. It rests then (see
+    // Component::SetResting) until a popper or a call moves it again.
+    bool AtRest() const { return popped || (curProgress == 0 && !_popping); }
     static bool IsPopper(const engine::Collider& other);
     void Pop();
     void Show(const engine::Ref<engine::SceneObject>& only);
     void SetMaterial(const std::string& material);
 
-    engine::Ref<PlayerController> _player;
+    engine::Transient<engine::Ref<PlayerController>> _player;
     std::string _initialMat;
     bool _negativeDirection = false;
 };

@@ -30,29 +30,16 @@ void PayCoins(engine::Vec3 position, int coins) {
 
 }  // namespace
 
-PopItPanelController::PopItPanelController(const PopItPanelController& other)
-    : engine::Component(other),
-      groupId(other.groupId),
-      popItId(other.popItId),
-      popItParent(other.popItParent),
-      enableLandObjs(other.enableLandObjs),
-      popItEmergeFeedback(other.popItEmergeFeedback),
-      rotateStartFeedback(other.rotateStartFeedback),
-      rotateEndFeedback(other.rotateEndFeedback),
-      rotateCurve(other.rotateCurve),
-      rotateDuration(other.rotateDuration),
-      rotateVector(other.rotateVector),
-      emergeEase(other.emergeEase) {}
 
 engine::Transform* PopItPanelController::Holder() const {
     engine::SceneObject* holder = popItParent.Get();
     return holder ? &holder->GetTransform() : nullptr;
 }
 
-IslandTile* PopItPanelController::Tile() const { return _islandTile.Get(); }
+IslandTile* PopItPanelController::Tile() const { return _islandTile->Get(); }
 
 PopItGroup* PopItPanelController::Group() const {
-    World* world = _world.Get();
+    World* world = _world->Get();
     return world ? dynamic_cast<PopItGroup*>(world->GetPopItGroup(groupId)) : nullptr;
 }
 
@@ -60,7 +47,7 @@ void PopItPanelController::OnWake() {
     _world = GetComponentInParent<World>(true);
     _islandTile = GetComponentInParent<IslandTile>(true);
     _collider = GetComponent<engine::Collider>();
-    if (engine::Collider* trigger = _collider.Get()) trigger->SetEnabled(false);
+    if (engine::Collider* trigger = _collider->Get()) trigger->SetEnabled(false);
     if (engine::Transform* holder = Holder()) {
         _initialRotation = holder->LocalRotation();
         _initialPosition = holder->LocalPosition() + engine::Vec3{0, EmergeRise, 0};
@@ -68,7 +55,7 @@ void PopItPanelController::OnWake() {
         holder->SetLocalScale(engine::Vec3::Zero());
     }
     _poppedCount = 0;
-    _connectedPanels = &_noConnections;
+    _connectedPanels = nullptr;
     ListenTo(popItEmergeFeedback, &PopItPanelController::OnPopItEmerged);
     ListenTo(rotateStartFeedback, &PopItPanelController::RotatePanel);
     ListenTo(rotateEndFeedback, &PopItPanelController::OnRotateEnd);
@@ -77,15 +64,15 @@ void PopItPanelController::OnWake() {
 void PopItPanelController::ListenTo(const engine::Ref<engine::ClipPlayer>& feedback, void (PopItPanelController::*then)()) {
     engine::ClipPlayer* clip = feedback.Get();
     if (!clip) return;
-    _feedbackKeys.push_back(clip->Ended.Add(this, then));
-    _feedbackClips.push_back(feedback);
+    _feedbackKeys->push_back(clip->Ended.Add(this, then));
+    _feedbackClips->push_back(feedback);
 }
 
 void PopItPanelController::OnDestroy() {
-    for (size_t i = 0; i < _feedbackKeys.size(); ++i)
+    for (size_t i = 0; i < _feedbackKeys->size(); ++i)
         if (engine::ClipPlayer* clip = _feedbackClips[i].Get()) clip->Ended.Remove(_feedbackKeys[i]);
-    _feedbackKeys.clear();
-    _feedbackClips.clear();
+    _feedbackKeys->clear();
+    _feedbackClips->clear();
 }
 
 // Feedbacks call on at their end; without one the step follows at once.
@@ -99,7 +86,7 @@ void PopItPanelController::Initialize() {
     if (_initialized) return;
     _initialized = true;
     _popIts = Owner().GetComponentsInChildren<PopItController>();
-    _popItCount = static_cast<int>(_popIts.size());
+    _popItCount = static_cast<int>(_popIts->size());
     for (PopItController* popIt : _popIts) popIt->OnPopItPopped.Add(this, &PopItPanelController::OnPopItPopped);
 }
 
@@ -111,8 +98,8 @@ void PopItPanelController::AddAdjacentPanel(IPopItPanel&) {
 }
 
 void PopItPanelController::OnLandActivated() {
-    if (engine::Collider* trigger = _collider.Get()) trigger->SetEnabled(true);
-    if (World* world = _world.Get()) world->RegisterPopItToGroup(*this);
+    if (engine::Collider* trigger = _collider->Get()) trigger->SetEnabled(true);
+    if (World* world = _world->Get()) world->RegisterPopItToGroup(*this);
     engine::Transform* holder = Holder();
     engine::ClipPlayer* emerge = popItEmergeFeedback.Get();
     if (holder && emerge && emerge->IsActiveAndEnabled()) {
@@ -130,8 +117,8 @@ void PopItPanelController::OnLandActivated() {
 }
 
 void PopItPanelController::OnPopItEmerged() {
-    World* world = _world.Get();
-    IslandTile* tile = _islandTile.Get();
+    World* world = _world->Get();
+    IslandTile* tile = _islandTile->Get();
     if (world && tile) world->OnPopItEmerged(*tile, *this);
     for (const auto& object : enableLandObjs)
         if (engine::SceneObject* o = object.Get()) o->SetActive(true);
@@ -182,22 +169,22 @@ bool PopItPanelController::CanRotate() const { return _rotatePanel && !_rotating
 
 void PopItPanelController::TryRotate() {
     if (!CanRotate()) return;
-    for (const PopItPanelController* panel : *_connectedPanels)
+    for (const PopItPanelController* panel : ConnectedPanels())
         if (!panel->CanRotate()) return;
     StartRotate();
 }
 
 void PopItPanelController::StartRotate() {
     if (_playSound) AudioController::Instance().Play(SoundType::PopItPanelSpin);
-    _rotatePanels.clear();
-    for (PopItPanelController* panel : *_connectedPanels)
+    _rotatePanels->clear();
+    for (PopItPanelController* panel : ConnectedPanels())
         if (panel != this) {
             panel->_rotateConnected = true;
-            _rotatePanels.push_back(panel);
+            _rotatePanels->push_back(panel);
         }
     // Copied first: a feedback without a clip moves on at once.
     std::vector<PopItPanelController*> flipping{this};
-    flipping.insert(flipping.end(), _rotatePanels.begin(), _rotatePanels.end());
+    flipping.insert(flipping.end(), _rotatePanels->begin(), _rotatePanels->end());
     for (PopItPanelController* panel : flipping) {
         panel->_rotatePanel = false;
         panel->_playSound = false;
@@ -284,17 +271,17 @@ void PopItPanelController::OnRotateEnd() {
 }
 
 bool PopItPanelController::IsActivated() const {
-    const IslandTile* tile = _islandTile.Get();
+    const IslandTile* tile = _islandTile->Get();
     return tile && tile->IsUnlocked();
 }
 
 Vector2Int PopItPanelController::Coords() const {
-    const IslandTile* tile = _islandTile.Get();
+    const IslandTile* tile = _islandTile->Get();
     return tile ? tile->Coords : Vector2Int{};
 }
 
 bool PopItPanelController::IsLinkedWithNPCPassableTile() const {
-    const World* world = _world.Get();
+    const World* world = _world->Get();
     if (!world) return false;
     for (const IslandTile* tile : world->GetAdjacentTiles(Coords(), false))
         if (tile->IsNPCPassable()) return true;

@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Transient.h"
 #include "game/data/ResourceAmounts.h"
 #include "game/data/Vector2Int.h"
 #include "game/world/ILandObject.h"
@@ -37,7 +38,6 @@ class PopItPanelController : public engine::Component, public ILandObject, publi
 public:
     ENGINE_COMPONENT(PopItPanelController)
     PopItPanelController() = default;
-    PopItPanelController(const PopItPanelController& other);
 
     int groupId = 0;
     int popItId = 0;
@@ -77,7 +77,9 @@ public:
     int TriggerCount() const { return _triggerCount; }
     bool IsRotating() const { return _rotating; }
     bool IsRotationDue() const { return _rotatePanel; }
-    const std::vector<PopItPanelController*>& ConnectedPanels() const { return *_connectedPanels; }
+    const std::vector<PopItPanelController*>& ConnectedPanels() const {
+        return *_connectedPanels ? **_connectedPanels : _noConnections;
+    }
     IslandTile* Tile() const;
 
 protected:
@@ -98,23 +100,23 @@ private:
     static engine::Routine RotateRoutine(engine::Ref<PopItPanelController> self);
 
     // Until a neighbour is linked: an empty list of its own; then the group's live list.
-    std::vector<PopItPanelController*> _noConnections;
-    const std::vector<PopItPanelController*>* _connectedPanels = &_noConnections;
-    std::vector<PopItController*> _popIts;
-    int _popItCount = 0;
-    int _poppedCount = 0;
-    engine::Ref<World> _world;
-    engine::Ref<IslandTile> _islandTile;
-    engine::Ref<engine::Collider> _collider;
-    engine::Quat _initialRotation;
-    engine::Vec3 _initialPosition;  // the holder's resting place (local)
-    std::vector<PopItPanelController*> _rotatePanels;
-    bool _rotatePanel = false;
-    bool _rotateConnected = false;
-    bool _rotating = false;
-    int _triggerCount = 0;
-    bool _playSound = false;
-    bool _initialized = false;
-    std::vector<engine::EventKey> _feedbackKeys;
-    std::vector<engine::Ref<engine::ClipPlayer>> _feedbackClips;
+    std::vector<PopItPanelController*> _noConnections;  // always empty
+    engine::Transient<const std::vector<PopItPanelController*>*> _connectedPanels;  // null: none
+    engine::Transient<std::vector<PopItController*>> _popIts;
+    engine::Transient<int> _popItCount = 0;
+    engine::Transient<int> _poppedCount = 0;
+    engine::Transient<engine::Ref<World>> _world;
+    engine::Transient<engine::Ref<IslandTile>> _islandTile;
+    engine::Transient<engine::Ref<engine::Collider>> _collider;
+    engine::Transient<engine::Quat> _initialRotation;
+    engine::Transient<engine::Vec3> _initialPosition;  // the holder's resting place (local)
+    engine::Transient<std::vector<PopItPanelController*>> _rotatePanels;
+    engine::Transient<bool> _rotatePanel = false;
+    engine::Transient<bool> _rotateConnected = false;
+    engine::Transient<bool> _rotating = false;
+    engine::Transient<int> _triggerCount = 0;
+    engine::Transient<bool> _playSound = false;
+    engine::Transient<bool> _initialized = false;
+    engine::Transient<std::vector<engine::EventKey>> _feedbackKeys;
+    engine::Transient<std::vector<engine::Ref<engine::ClipPlayer>>> _feedbackClips;
 };

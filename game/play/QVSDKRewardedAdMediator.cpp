@@ -6,7 +6,7 @@ bool QVSDKRewardedAdMediator::IsRewardedReady(const std::string&) { return false
 
 bool QVSDKRewardedAdMediator::IsReady(const std::string& placement) {
     if (IsRewardedReady(placement)) return true;
-    if (!_rewardedAdReadyCheck.IsRunning() && Owner().ActiveInHierarchy())
+    if (!_rewardedAdReadyCheck->IsRunning() && Owner().ActiveInHierarchy())
         _rewardedAdReadyCheck = StartRoutine(ReadyCheck(engine::Ref<QVSDKRewardedAdMediator>(this), placement));
     return false;
 }
@@ -17,7 +17,7 @@ engine::Routine QVSDKRewardedAdMediator::ReadyCheck(engine::Ref<QVSDKRewardedAdM
         if (IsRewardedReady(placement)) break;
     }
     if (QVSDKRewardedAdMediator* mediator = self.Get()) {
-        mediator->_rewardedAdReadyCheck = {};
+        mediator->_rewardedAdReadyCheck = engine::RoutineHandle{};
         mediator->OnReady.Raise(placement);
     }
 }

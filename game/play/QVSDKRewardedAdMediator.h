@@ -3,6 +3,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "engine/Transient.h"
 #include "game/play/IRewardedAdMediator.h"
 
 // Rewarded videos through the SDK. The SDK brings no ad network yet, so no video is ever ready:
@@ -14,15 +15,14 @@ public:
     static constexpr double PollSeconds = 1;
 
     QVSDKRewardedAdMediator() = default;
-    QVSDKRewardedAdMediator(const QVSDKRewardedAdMediator& other) : engine::Component(other) {}
 
     bool IsReady(const std::string& placement) override;
     engine::Task<RewardedAdResult> Show(const std::string& placement) override;
-    bool IsPolling() const { return _rewardedAdReadyCheck.IsRunning(); }
+    bool IsPolling() const { return _rewardedAdReadyCheck->IsRunning(); }
 
 private:
     static bool IsRewardedReady(const std::string& placement);
     static engine::Routine ReadyCheck(engine::Ref<QVSDKRewardedAdMediator> self, std::string placement);
 
-    engine::RoutineHandle _rewardedAdReadyCheck;
+    engine::Transient<engine::RoutineHandle> _rewardedAdReadyCheck;
 };

@@ -18,7 +18,7 @@ void RewardedAdButton::FindParts() {
 void RewardedAdButton::Activate(const std::string& placement, std::function<void()> successCallback) {
     Orvane::TL::EventBroadcaster::Broadcast(RewardedVideoExposed(placement));
     FindParts();
-    engine::Button* button = _button.Get();
+    engine::Button* button = _button->Get();
     // Never registered twice.
     if (_isActivated && button) button->OnClick.Remove(_clickKey);
     _isActivated = true;
@@ -32,16 +32,16 @@ void RewardedAdButton::Activate(const std::string& placement, std::function<void
 void RewardedAdButton::Deactivate() {
     if (!_isActivated) return;
     _isActivated = false;
-    if (engine::Button* button = _button.Get()) button->OnClick.Remove(_clickKey);
+    if (engine::Button* button = _button->Get()) button->OnClick.Remove(_clickKey);
 }
 
 void RewardedAdButton::OnClick() {
-    IRewardedAdMediator* mediator = _adMediator.Get();
+    IRewardedAdMediator* mediator = _adMediator->Get();
     if (!mediator || !mediator->IsReady(_currentPlacement)) {
         PopupSystem::Instance().Open(NotReadyPopupId);
         return;
     }
-    if (engine::Button* button = _button.Get()) button->SetInteractable(false);
+    if (engine::Button* button = _button->Get()) button->SetInteractable(false);
     engine::FireAndForget(Watch(engine::Ref<RewardedAdButton>(this)), "rewarded video");
 }
 
@@ -53,7 +53,7 @@ void RewardedAdButton::SetCanvasInput(bool enabled) {
 }
 
 engine::Task<void> RewardedAdButton::Watch(engine::Ref<RewardedAdButton> self) {
-    IRewardedAdMediator* mediator = self->_adMediator.Get();
+    IRewardedAdMediator* mediator = self->_adMediator->Get();
     if (!mediator) co_return;
     self->SetCanvasInput(false);
     std::string placement = self->_currentPlacement;
@@ -64,7 +64,7 @@ engine::Task<void> RewardedAdButton::Watch(engine::Ref<RewardedAdButton> self) {
     button->SetCanvasInput(true);
     if (result != RewardedAdResult::Success) {
         // Failed or cancelled: the player may try again.
-        if (engine::Button* b = button->_button.Get()) b->SetInteractable(true);
+        if (engine::Button* b = button->_button->Get()) b->SetInteractable(true);
         co_return;
     }
     // Disarmed before the reward: the reward may arm the button again for the next step.

@@ -6,6 +6,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
+#include "engine/Transient.h"
 #include "game/tl/GameEvent.h"
 
 namespace engine {
@@ -30,7 +31,6 @@ public:
     static constexpr const char* NotReadyPopupId = "rv_not_ready";
 
     RewardedAdButton() = default;
-    RewardedAdButton(const RewardedAdButton& other) : engine::Component(other) {}
 
     void Activate(const std::string& placement, std::function<void()> successCallback);
     void Deactivate();
@@ -46,10 +46,10 @@ private:
     void SetCanvasInput(bool enabled);
     static engine::Task<void> Watch(engine::Ref<RewardedAdButton> self);
 
-    engine::Ref<engine::Button> _button;
-    engine::Ref<IRewardedAdMediator> _adMediator;
+    engine::Transient<engine::Ref<engine::Button>> _button;
+    engine::Transient<engine::Ref<IRewardedAdMediator>> _adMediator;
     std::string _currentPlacement;
-    std::function<void()> _successCallback;
-    bool _isActivated = false;
-    engine::EventKey _clickKey;
+    engine::Transient<std::function<void()>> _successCallback;
+    engine::Transient<bool> _isActivated = false;
+    engine::Transient<engine::EventKey> _clickKey;
 };

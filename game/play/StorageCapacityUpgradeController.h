@@ -15,8 +15,6 @@ class StorageCapacityUpgradeController : public engine::Component {
 public:
     ENGINE_COMPONENT(StorageCapacityUpgradeController)
     StorageCapacityUpgradeController() = default;
-    StorageCapacityUpgradeController(const StorageCapacityUpgradeController& other)
-        : engine::Component(other), tmpLevel(other.tmpLevel), tmpCapacity(other.tmpCapacity), upgradeButton(other.upgradeButton) {}
 
     // The new level.
     engine::Event<int> OnUpgradePressed;

@@ -18,17 +18,6 @@ void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
 
 }  // namespace
 
-StorageHelperUpgradeController::StorageHelperUpgradeController(const StorageHelperUpgradeController& other)
-    : engine::Component(other),
-      popItName(other.popItName),
-      helperName(other.helperName),
-      speedText(other.speedText),
-      levelText(other.levelText),
-      popItIcon(other.popItIcon),
-      popItIconBig(other.popItIconBig),
-      unlockedUI(other.unlockedUI),
-      lockedUI(other.lockedUI),
-      upgradeButton(other.upgradeButton) {}
 
 void StorageHelperUpgradeController::OnWake() {
     if (UpgradeButton* button = upgradeButton.Get())

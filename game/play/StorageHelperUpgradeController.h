@@ -16,7 +16,6 @@ class StorageHelperUpgradeController : public engine::Component {
 public:
     ENGINE_COMPONENT(StorageHelperUpgradeController)
     StorageHelperUpgradeController() = default;
-    StorageHelperUpgradeController(const StorageHelperUpgradeController& other);
 
     // Helper index, new level.
     engine::Event<int, int> OnUpgradePressed;

@@ -6,16 +6,8 @@
 #include "game/play/StorageCapacityUpgradeController.h"
 #include "game/play/StorageHelperUpgradeController.h"
 
-StoragePopUpController::StoragePopUpController(const StoragePopUpController& other)
-    : engine::Component(other),
-      popUpDuration(other.popUpDuration),
-      popUpOpenEase(other.popUpOpenEase),
-      popUpCloseEase(other.popUpCloseEase),
-      storagePopUp(other.storagePopUp),
-      helperUpgradeControllers(other.helperUpgradeControllers),
-      capacity(other.capacity) {}
 
-FidgetStorage* StoragePopUpController::CurrentStorage() const { return _fidgetStorage.Get(); }
+FidgetStorage* StoragePopUpController::CurrentStorage() const { return _fidgetStorage->Get(); }
 
 void StoragePopUpController::OnWake() {
     if (engine::SceneObject* panel = storagePopUp.Get()) {
@@ -30,11 +22,11 @@ void StoragePopUpController::OnWake() {
 }
 
 void StoragePopUpController::OnHelperUpgrade(int helperIndex, int newLevel) {
-    if (FidgetStorage* storage = _fidgetStorage.Get()) storage->UpgradeHelper(helperIndex, newLevel);
+    if (FidgetStorage* storage = _fidgetStorage->Get()) storage->UpgradeHelper(helperIndex, newLevel);
 }
 
 void StoragePopUpController::OnCapacityUpgrade(int newLevel) {
-    if (FidgetStorage* storage = _fidgetStorage.Get()) storage->UpgradeCapacity(newLevel);
+    if (FidgetStorage* storage = _fidgetStorage->Get()) storage->UpgradeCapacity(newLevel);
 }
 
 void StoragePopUpController::PopUp(FidgetStorage& storage, const StorageData& storageData) {
@@ -69,15 +61,15 @@ void StoragePopUpController::PopUpClose() {
 }
 
 void StoragePopUpController::ReqPopUpClose() {
-    if (FidgetStorage* storage = _fidgetStorage.Get()) storage->DisablePopUp();
+    if (FidgetStorage* storage = _fidgetStorage->Get()) storage->DisablePopUp();
     else PopUpClose();
 }
 
 void StoragePopUpController::RefreshRows() {
-    for (size_t i = 0; i < helperUpgradeControllers.size() && i < _storageData.popitGroupLevels.size(); ++i)
+    for (size_t i = 0; i < helperUpgradeControllers.size() && i < _storageData->popitGroupLevels.size(); ++i)
         if (StorageHelperUpgradeController* row = helperUpgradeControllers[i].Get())
-            row->UpdateLevel(_storageData.popitGroupLevels[i], true);
-    if (StorageCapacityUpgradeController* row = capacity.Get()) row->UpdateLevel(_storageData.capacityLevel, true);
+            row->UpdateLevel(_storageData->popitGroupLevels[i], true);
+    if (StorageCapacityUpgradeController* row = capacity.Get()) row->UpdateLevel(_storageData->capacityLevel, true);
 }
 
 void StoragePopUpController::UpdateHelperUpgradeUI(const StorageData& storageData) {

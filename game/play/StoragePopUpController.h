@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Ease.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 #include "game/data/StorageData.h"
 
 namespace engine {
@@ -19,7 +20,6 @@ class StoragePopUpController : public engine::Component {
 public:
     ENGINE_COMPONENT(StoragePopUpController)
     StoragePopUpController() = default;
-    StoragePopUpController(const StoragePopUpController& other);
 
     float popUpDuration = 0.3f;
     engine::Ease popUpOpenEase = engine::Ease::OutBack;
@@ -46,7 +46,7 @@ private:
     void OnHelperUpgrade(int helperIndex, int newLevel);
     void OnCapacityUpgrade(int newLevel);
 
-    engine::Ref<FidgetStorage> _fidgetStorage;
-    StorageData _storageData;
-    bool _open = false;
+    engine::Transient<engine::Ref<FidgetStorage>> _fidgetStorage;
+    engine::Transient<StorageData> _storageData;
+    engine::Transient<bool> _open = false;
 };

@@ -9,14 +9,6 @@
 #include "game/ui/StringFormatter.h"
 #include "game/world/GameEvents.h"
 
-UpgradeButton::UpgradeButton(const UpgradeButton& other)
-    : engine::Component(other),
-      nameText(other.nameText),
-      nameTextRv(other.nameTextRv),
-      priceText(other.priceText),
-      wasText(other.wasText),
-      button(other.button),
-      rvButton(other.rvButton) {}
 
 void UpgradeButton::OnWake() {
     if (engine::Button* coins = button.Get()) {

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 
 namespace engine {
 class Button;
@@ -20,7 +21,6 @@ public:
     static constexpr const char* Placement = "upgrade";
 
     UpgradeButton() = default;
-    UpgradeButton(const UpgradeButton& other);
 
     engine::Event<> OnUpgradeSuccess;
     engine::Ref<engine::Text> nameText;
@@ -49,6 +49,6 @@ private:
 
     int _price = 0;
     std::string _upgradeName;
-    engine::EventKey _clickKey;
-    bool _listening = false;
+    engine::Transient<engine::EventKey> _clickKey;
+    engine::Transient<bool> _listening = false;
 };

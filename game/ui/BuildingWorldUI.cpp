@@ -6,12 +6,6 @@
 #include "engine/Tweens.h"
 #include "game/ui/WorldUIController.h"
 
-BuildingWorldUI::BuildingWorldUI(const BuildingWorldUI& other)
-    : engine::Component(other),
-      enableDuration(other.enableDuration),
-      enableEase(other.enableEase),
-      disableEase(other.disableEase),
-      enableDistance(other.enableDistance) {}
 
 void BuildingWorldUI::OnWake() {
     GetTransform().SetLocalScale(engine::Vec3::Zero());
@@ -22,17 +16,17 @@ void BuildingWorldUI::OnWake() {
 engine::SceneObject* BuildingWorldUI::Player() {
     // The player may be placed after the label woke.
     if (!_playerController) _playerController = engine::Scenes::Current().FindWithTag("Player");
-    return _playerController.Get();
+    return _playerController->Get();
 }
 
 bool BuildingWorldUI::Initialized() const {
-    const WorldUIController* base = _worldUIController.Get();
+    const WorldUIController* base = _worldUIController->Get();
     return base && base->initialized();
 }
 
 void BuildingWorldUI::OnFrame() {
     if (ProximityPaused()) return;
-    WorldUIController* base = _worldUIController.Get();
+    WorldUIController* base = _worldUIController->Get();
     engine::SceneObject* player = Player();
     if (!base || !player) return;
     engine::Vec3 playerPosition = player->GetTransform().Position();

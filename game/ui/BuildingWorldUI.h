@@ -3,6 +3,7 @@
 #include "engine/Ease.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 
 namespace engine {
 class SceneObject;
@@ -16,7 +17,6 @@ class WorldUIController;
 class BuildingWorldUI : public engine::Component {
 public:
     BuildingWorldUI() = default;
-    BuildingWorldUI(const BuildingWorldUI& other);
 
     engine::Event<> LabelShown;  // listeners are not copied into clones
     engine::Event<> LabelHidden;
@@ -35,9 +35,9 @@ protected:
     // True while the proximity check is suspended.
     virtual bool ProximityPaused() const { return false; }
 
-    bool _active = false;
-    engine::Ref<engine::SceneObject> _playerController;  // the object tagged "Player"
-    engine::Ref<WorldUIController> _worldUIController;
+    engine::Transient<bool> _active = false;
+    engine::Transient<engine::Ref<engine::SceneObject>> _playerController;  // the object tagged "Player"
+    engine::Transient<engine::Ref<WorldUIController>> _worldUIController;
 
 private:
     bool Initialized() const;

@@ -6,12 +6,6 @@
 #include "engine/Tweens.h"
 #include "game/ui/WorldUIController.h"
 
-NPCMessageUI::NPCMessageUI(const NPCMessageUI& other)
-    : engine::Component(other),
-      enableDuration(other.enableDuration),
-      enableEase(other.enableEase),
-      disableEase(other.disableEase),
-      enableDistance(other.enableDistance) {}
 
 void NPCMessageUI::OnWake() {
     _active = false;
@@ -22,7 +16,7 @@ void NPCMessageUI::OnWake() {
 
 void NPCMessageUI::OnFrame() {
     if (!_playerController) _playerController = engine::Scenes::Current().FindWithTag("Player");
-    if (engine::SceneObject* player = _playerController.Get()) {
+    if (engine::SceneObject* player = _playerController->Get()) {
         engine::Vec3 playerPosition = player->GetTransform().Position();
         engine::Vec3 position = GetTransform().Position();
         engine::Vec3 anchor{position.x, playerPosition.y, position.z};
@@ -30,7 +24,7 @@ void NPCMessageUI::OnFrame() {
         else Disable();
     }
     if (!_lookCamera) _lookCamera = engine::Camera::Main();
-    if (engine::Camera* camera = _lookCamera.Get()) FaceCamera(GetTransform(), *camera);
+    if (engine::Camera* camera = _lookCamera->Get()) FaceCamera(GetTransform(), *camera);
 }
 
 void NPCMessageUI::Enable() {

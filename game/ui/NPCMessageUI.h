@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/Ease.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 
 namespace engine {
 class Camera;
@@ -14,7 +15,6 @@ class NPCMessageUI : public engine::Component {
 public:
     ENGINE_COMPONENT(NPCMessageUI)
     NPCMessageUI() = default;
-    NPCMessageUI(const NPCMessageUI& other);
 
     float enableDuration = 0.2f;
     engine::Ease enableEase = engine::Ease::OutBack;
@@ -30,7 +30,7 @@ protected:
     void OnFrame() override;
 
 private:
-    engine::Ref<engine::SceneObject> _playerController;  // the object tagged "Player"
-    engine::Ref<engine::Camera> _lookCamera;
-    bool _active = false;
+    engine::Transient<engine::Ref<engine::SceneObject>> _playerController;  // the object tagged "Player"
+    engine::Transient<engine::Ref<engine::Camera>> _lookCamera;
+    engine::Transient<bool> _active = false;
 };

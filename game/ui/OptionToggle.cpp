@@ -3,8 +3,6 @@
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
 
-OptionToggle::OptionToggle(const OptionToggle& other)
-    : engine::Component(other), onObject(other.onObject), offObject(other.offObject), _isOn(other._isOn) {}
 
 void OptionToggle::OnWake() {
     if (auto* button = GetComponent<engine::Button>()) button->OnClick.Add(this, &OptionToggle::OnClick);

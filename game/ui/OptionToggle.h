@@ -13,7 +13,6 @@ class OptionToggle : public engine::Component {
 public:
     ENGINE_COMPONENT(OptionToggle)
     OptionToggle() = default;
-    OptionToggle(const OptionToggle& other);
 
     engine::Ref<engine::SceneObject> onObject;
     engine::Ref<engine::SceneObject> offObject;

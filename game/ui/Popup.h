@@ -8,7 +8,6 @@
 class Popup : public engine::Component {
 public:
     Popup() = default;
-    Popup(const Popup& other) : engine::Component(other), id(other.id) {}
 
     std::string id;
     engine::Event<> onOpen;  // listeners are not copied into clones

@@ -6,7 +6,6 @@
 #include "engine/SceneObject.h"
 #include "game/ui/Popup.h"
 
-PopupSystem::PopupSystem(const PopupSystem& other) : Singleton(other), popupList(other.popupList) {}
 
 void PopupSystem::OnWake() {
     for (Popup* popup : Owner().GetComponentsInChildren<Popup>(true)) {
@@ -18,7 +17,7 @@ void PopupSystem::OnWake() {
     for (const engine::Ref<Popup>& ref : popupList) {
         Popup* popup = ref.Get();
         if (!popup) continue;
-        if (!_popupDictionary.try_emplace(popup->GetID(), popup).second) {
+        if (!_popupDictionary->try_emplace(popup->GetID(), popup).second) {
             engine::Console::Error(DuplicateIdError, &popup->Owner());
             continue;
         }
@@ -36,8 +35,8 @@ void PopupSystem::Adopt(Popup& popup) {
 }
 
 Popup* PopupSystem::Find(const std::string& id) const {
-    auto it = _popupDictionary.find(id);
-    return it == _popupDictionary.end() ? nullptr : it->second.Get();
+    auto it = _popupDictionary->find(id);
+    return it == _popupDictionary->end() ? nullptr : it->second.Get();
 }
 
 Popup* PopupSystem::Open(const std::string& id) {
@@ -62,7 +61,7 @@ void PopupSystem::Close(const std::string& id) {
 
 bool PopupSystem::Insert(const std::string& id, Popup& popup) {
     if (Find(id)) return false;
-    _popupDictionary.insert_or_assign(id, engine::Ref<Popup>(popup));
+    _popupDictionary->insert_or_assign(id, engine::Ref<Popup>(popup));
     Adopt(popup);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/Transient.h"
 #include "game/tl/Singleton.h"
 
 class Popup;
@@ -17,7 +18,6 @@ public:
     static constexpr const char* DuplicateIdError = "Failed : Duplicate key value found during insertion";
 
     PopupSystem() = default;
-    PopupSystem(const PopupSystem& other);
 
     std::vector<engine::Ref<Popup>> popupList;
 
@@ -38,5 +38,5 @@ protected:
 private:
     void Adopt(Popup& popup);
 
-    std::map<std::string, engine::Ref<Popup>> _popupDictionary;
+    engine::Transient<std::map<std::string, engine::Ref<Popup>>> _popupDictionary;
 };

@@ -23,20 +23,6 @@
 
 using Orvane::TL::ObjectPool;
 
-UIController::UIController(const UIController& other)
-    : engine::Component(other),
-      resourcesAnimEase(other.resourcesAnimEase),
-      resourcesAnimDeviation(other.resourcesAnimDeviation),
-      resourcesAnimDuration(other.resourcesAnimDuration),
-      resourcesAnimDurationDeviation(other.resourcesAnimDurationDeviation),
-      resourcesUIController(other.resourcesUIController),
-      coinObj(other.coinObj),
-      landObj(other.landObj),
-      resourceObj(other.resourceObj),
-      coinTargetRect(other.coinTargetRect),
-      landTargetRect(other.landTargetRect),
-      tmpCoins(other.tmpCoins),
-      tmpLands(other.tmpLands) {}
 
 void UIController::OnWake() {
     _camera = engine::Camera::Main();
@@ -52,8 +38,8 @@ void UIController::OnWake() {
     _savingKey = data.OnSavingRecord.Add([self = engine::Ref<UIController>(this)](ResourcesCollected& record) {
         UIController* ui = self.Get();
         if (!ui) return;
-        record.coins = SaturatingAdd(record.coins, ui->_inFlight.coins);
-        for (const auto& [kind, amount] : ui->_inFlight.resources)
+        record.coins = SaturatingAdd(record.coins, ui->_inFlight->coins);
+        for (const auto& [kind, amount] : ui->_inFlight->resources)
             if (amount != 0) record.resources[kind] = SaturatingAdd(record.resources.Get(kind), amount);
     });
     _subscribed = true;
@@ -92,13 +78,13 @@ engine::SceneObject* UIController::SpawnIcon(const engine::Ref<engine::SceneObje
 
 std::function<void()> UIController::InFlight(int coins, const std::string& resourceId, int amount,
                                              std::function<void()> land) {
-    _inFlight.coins = SaturatingAdd(_inFlight.coins, coins);
-    if (amount != 0) _inFlight.resources[resourceId] = SaturatingAdd(_inFlight.resources.Get(resourceId), amount);
+    _inFlight->coins = SaturatingAdd(_inFlight->coins, coins);
+    if (amount != 0) _inFlight->resources[resourceId] = SaturatingAdd(_inFlight->resources.Get(resourceId), amount);
     return [self = engine::Ref<UIController>(this), coins, resourceId, amount, land = std::move(land)] {
         if (UIController* ui = self.Get()) {
-            ui->_inFlight.coins = SaturatingAdd(ui->_inFlight.coins, -coins);
+            ui->_inFlight->coins = SaturatingAdd(ui->_inFlight->coins, -coins);
             if (amount != 0)
-                ui->_inFlight.resources[resourceId] = SaturatingAdd(ui->_inFlight.resources.Get(resourceId), -amount);
+                ui->_inFlight->resources[resourceId] = SaturatingAdd(ui->_inFlight->resources.Get(resourceId), -amount);
         }
         land();
     };
@@ -157,7 +143,7 @@ void UIController::UIAnimationResource(const std::string& resourceId, engine::Ve
 
 void UIController::UIAnimation(engine::Vec3 position, engine::RectTransform* target, engine::SceneObject& icon,
                                std::function<void()> callback) {
-    engine::Camera* camera = _camera.Get();
+    engine::Camera* camera = _camera->Get();
     if (!camera) camera = engine::Camera::Main();
     engine::Vec2 screen = engine::Engine::Current().ScreenSize();
     engine::Vec2 start = screen * 0.5f;
@@ -185,12 +171,12 @@ void UIController::UIAnimation(engine::Vec3 position, engine::RectTransform* tar
     engine::Tween flight = engine::Tweens::Path(*rect, {start, mid, end}, std::max(duration, 0.0f), PathSamplesPerSegment)
                                .SetEase(resourcesAnimEase)
                                .OnComplete(std::move(land));
-    std::erase_if(_flights, [](const engine::Tween& t) { return !t.IsActive(); });
-    _flights.push_back(flight);
+    std::erase_if(*_flights, [](const engine::Tween& t) { return !t.IsActive(); });
+    _flights->push_back(flight);
 }
 
 int UIController::FlyingCount() const {
-    return static_cast<int>(std::count_if(_flights.begin(), _flights.end(), [](const engine::Tween& t) { return t.IsActive(); }));
+    return static_cast<int>(std::count_if(_flights->begin(), _flights->end(), [](const engine::Tween& t) { return t.IsActive(); }));
 }
 
 void UIController::CompleteFlights() {

@@ -9,8 +9,9 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
+#include "engine/Transient.h"
 #include "game/data/ISaveLoadData.h"
-#include "game/data/ResourcesCollected.h"
+#include "game/data/ResourceAmounts.h"
 
 namespace engine {
 class Camera;
@@ -30,7 +31,6 @@ public:
     static constexpr int PathSamplesPerSegment = 10;
 
     UIController() = default;
-    UIController(const UIController& other);
 
     engine::Ease resourcesAnimEase = engine::Ease::InQuad;
     float resourcesAnimDeviation = 0;          // screen pixels
@@ -62,7 +62,11 @@ public:
     // Lands every flying icon at once, crediting what it carries.
     void CompleteFlights();
     // Coins and resources carried by the icons in flight.
-    const ResourcesCollected& CreditsInFlight() const { return _inFlight; }
+    struct Credits {
+        int coins = 0;
+        ResourceAmounts resources;
+    };
+    const Credits& CreditsInFlight() const { return _inFlight; }
 
     // The saved totals include what is in flight; nothing of the HUD's own is stored.
     void LoadData() override {}
@@ -80,10 +84,10 @@ private:
     // Counts the gain as in flight until `land` credits it.
     std::function<void()> InFlight(int coins, const std::string& resourceId, int amount, std::function<void()> land);
 
-    engine::Ref<engine::Camera> _camera;
-    std::vector<engine::Tween> _flights;
-    engine::EventKey _resourceChangedKey;
-    engine::EventKey _savingKey;
-    bool _subscribed = false;
-    ResourcesCollected _inFlight{0, 0, 0, {}};
+    engine::Transient<engine::Ref<engine::Camera>> _camera;
+    engine::Transient<std::vector<engine::Tween>> _flights;
+    engine::Transient<engine::EventKey> _resourceChangedKey;
+    engine::Transient<engine::EventKey> _savingKey;
+    engine::Transient<bool> _subscribed = false;
+    engine::Transient<Credits> _inFlight;
 };

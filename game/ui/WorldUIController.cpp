@@ -11,11 +11,6 @@ void FaceCamera(engine::Transform& label, const engine::Camera& camera) {
     label.LookAt(label.Position() + view.Forward(), view.Up());
 }
 
-WorldUIController::WorldUIController(const WorldUIController& other)
-    : engine::Component(other),
-      xFollowMultiplier(other.xFollowMultiplier),
-      xFollowDamping(other.xFollowDamping),
-      initialPosition(other.initialPosition) {}
 
 void WorldUIController::OnWake() {
     _lookCamera = engine::Camera::Main();
@@ -29,7 +24,7 @@ void WorldUIController::OnWake() {
 }
 
 void WorldUIController::OnDestroy() {
-    if (IslandObject* placed = _islandObject.Get()) placed->OnEndAnimation.Remove(_endAnimationKey);
+    if (IslandObject* placed = _islandObject->Get()) placed->OnEndAnimation.Remove(_endAnimationKey);
 }
 
 void WorldUIController::OnEnable() { TryStartInitialization(); }
@@ -41,7 +36,7 @@ void WorldUIController::Proceed() {
 
 void WorldUIController::TryStartInitialization() {
     // A label hidden before its wait ended starts waiting again when it is shown.
-    if (_isInitialized || !_proceedRequested || !Owner().ActiveInHierarchy() || _initRoutine.IsRunning()) return;
+    if (_isInitialized || !_proceedRequested || !Owner().ActiveInHierarchy() || _initRoutine->IsRunning()) return;
     _initRoutine = StartRoutine(InitializeAtEndOfFrame(engine::Ref<WorldUIController>(this)));
 }
 
@@ -56,7 +51,7 @@ engine::Routine WorldUIController::InitializeAtEndOfFrame(engine::Ref<WorldUICon
 
 engine::Camera* WorldUIController::LookCamera() {
     if (!_lookCamera) _lookCamera = engine::Camera::Main();
-    return _lookCamera.Get();
+    return _lookCamera->Get();
 }
 
 void WorldUIController::OnLateFrame() {

@@ -3,6 +3,7 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 
 namespace engine {
 class Camera;
@@ -15,7 +16,6 @@ class WorldUIController : public engine::Component {
 public:
     ENGINE_COMPONENT(WorldUIController)
     WorldUIController() = default;
-    WorldUIController(const WorldUIController& other);
 
     float xFollowMultiplier = 0.1f;
     float xFollowDamping = 0.3f;  // seconds
@@ -37,13 +37,13 @@ private:
     static engine::Routine InitializeAtEndOfFrame(engine::Ref<WorldUIController> self);
     engine::Camera* LookCamera();
 
-    float _xFollowVelocity = 0;
-    engine::Ref<engine::Camera> _lookCamera;
-    engine::Ref<IslandObject> _islandObject;
-    engine::EventKey _endAnimationKey;
-    engine::RoutineHandle _initRoutine;
-    bool _isInitialized = false;
-    bool _proceedRequested = false;  // the placed object has appeared (or there is none)
+    engine::Transient<float> _xFollowVelocity = 0;
+    engine::Transient<engine::Ref<engine::Camera>> _lookCamera;
+    engine::Transient<engine::Ref<IslandObject>> _islandObject;
+    engine::Transient<engine::EventKey> _endAnimationKey;
+    engine::Transient<engine::RoutineHandle> _initRoutine;
+    engine::Transient<bool> _isInitialized = false;
+    engine::Transient<bool> _proceedRequested = false;  // the placed object has appeared (or there is none)
 };
 
 // Turns a label to face the same way as the camera.

@@ -2,6 +2,7 @@
 #include "engine/ClipPlayer.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Transient.h"
 
 // Relays the end of a placed object's appear animation (shops, storages, minigames) to those who
 // wait for it: the storage and the world labels.
@@ -9,7 +10,6 @@ class IslandObject : public engine::Component {
 public:
     ENGINE_COMPONENT(IslandObject)
     IslandObject() = default;
-    IslandObject(const IslandObject& other) : Component(other), appearAnimation(other.appearAnimation) {}
 
     engine::Event<> OnEndAnimation;
     // The appear animation; its end calls EndAnimation.
@@ -22,6 +22,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::EventKey _endKey;
-    bool _listening = false;
+    engine::Transient<engine::EventKey> _endKey;
+    engine::Transient<bool> _listening = false;
 };

@@ -27,18 +27,6 @@ const char* TileStateName(IslandTile::State state) {
     return "Unknown";
 }
 
-IslandTile::IslandTile(const IslandTile& other)
-    : Component(other),
-      Coords(other.Coords),
-      keyId(other.keyId),
-      type(other.type),
-      id(other.id),
-      openLandCount(other.openLandCount),
-      roadId(other.roadId),
-      purchaseSlot(other.purchaseSlot),
-      purchaseSlotObj(other.purchaseSlotObj),
-      landObj(other.landObj),
-      appearAnimation(other.appearAnimation) {}
 
 engine::Transform* IslandTile::LandTransform() const {
     engine::SceneObject* land = landObj.Get();

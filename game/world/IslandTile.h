@@ -6,6 +6,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "engine/Transient.h"
 #include "game/data/TileData.h"
 #include "game/data/Vector2Int.h"
 #include "game/data/WorldData.h"
@@ -18,7 +19,6 @@ public:
     enum class State : int32_t { Unknown = 0, Invisible = 1, Locked = 2, Unlocked = 3 };
 
     IslandTile() = default;
-    IslandTile(const IslandTile& other);
 
     engine::Event<> OnUnlocked;
     engine::Event<State> OnStateChanged;
@@ -65,11 +65,11 @@ private:
     void OnSlotPurchased();
     void StopListeningToLands();
 
-    State _state = State::Unknown;
-    engine::EventKey _landKey;
-    bool _listeningToLands = false;
-    engine::EventKey _appearKey;
-    bool _listeningToAppear = false;
+    engine::Transient<State> _state = State::Unknown;
+    engine::Transient<engine::EventKey> _landKey;
+    engine::Transient<bool> _listeningToLands = false;
+    engine::Transient<engine::EventKey> _appearKey;
+    engine::Transient<bool> _listeningToAppear = false;
 };
 
 const char* TileStateName(IslandTile::State state);

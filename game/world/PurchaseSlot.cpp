@@ -21,17 +21,6 @@ void SetObjectActive(const engine::Ref<engine::SceneObject>& object, bool active
 
 const char* LockModeName(PurchaseSlot::LockMode mode) { return mode == PurchaseSlot::LockMode::Coin ? "Coin" : "Land"; }
 
-PurchaseSlot::PurchaseSlot(const PurchaseSlot& other)
-    : Component(other),
-      CurrentLockMode(other.CurrentLockMode),
-      landCountUIObject(other.landCountUIObject),
-      landCountText(other.landCountText),
-      purchaseUIObject(other.purchaseUIObject),
-      purchaseCostDisplay(other.purchaseCostDisplay),
-      purchaseArrow(other.purchaseArrow),
-      newFeedback(other.newFeedback),
-      purchaseCost(other.purchaseCost),
-      _paidCost(other._paidCost) {}
 
 void PurchaseSlot::SetPurchaseCost(int cost, int paidCost) {
     purchaseCost = cost;
@@ -84,7 +73,7 @@ void PurchaseSlot::Purchase() {
     OnPurchased.Raise();
     DisableArrow();
     if (!_uiController) _uiController = engine::Scenes::Current().FindObjectOfType<UIController>();
-    if (UIController* ui = _uiController.Get())
+    if (UIController* ui = _uiController->Get())
         ui->AddLand(GetTransform().Position(), 1);
     else
         GameData::Instance().AddLand(1);  // a scene without a HUD

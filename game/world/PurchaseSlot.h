@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
+#include "engine/Transient.h"
 
 class UIController;
 
@@ -18,7 +19,6 @@ public:
     static constexpr const char* LayerName = "Purchase Slot";
 
     PurchaseSlot() = default;
-    PurchaseSlot(const PurchaseSlot& other);
 
     engine::Event<> OnPurchased;
     // The total paid so far.
@@ -56,7 +56,7 @@ protected:
 private:
     void UpdateCostText();
 
-    engine::Ref<UIController> _uiController;
+    engine::Transient<engine::Ref<UIController>> _uiController;
     int _paidCost = 0;
 };
 

@@ -20,15 +20,15 @@ Vector2Int World::GetCoords(engine::Vec3 position) const {
 }
 
 IslandTile* World::GetIslandTile(int id) const {
-    auto it = _maps.tilesById.find(id);
-    if (it != _maps.tilesById.end()) return it->second;
+    auto it = _maps->tilesById.find(id);
+    if (it != _maps->tilesById.end()) return it->second;
     engine::Console::Error(engine::Format("There is no tile with id {0} in world {1}", id, worldId), &Owner());
     return nullptr;
 }
 
 IslandTile* World::GetIslandTile(Vector2Int coords) const {
-    auto it = _maps.tilesByCoords.find(coords);
-    return it == _maps.tilesByCoords.end() ? nullptr : it->second;
+    auto it = _maps->tilesByCoords.find(coords);
+    return it == _maps->tilesByCoords.end() ? nullptr : it->second;
 }
 
 std::vector<IslandTile*> World::GetAdjacentTiles(Vector2Int coords, bool diagonal) const {
@@ -47,15 +47,15 @@ void World::GetAdjacentTiles(Vector2Int coords, bool diagonal, std::vector<Islan
 }
 
 IPopItGroup* World::GetPopItGroup(int groupId) const {
-    auto it = _maps.popItGroups.find(groupId);
-    if (it != _maps.popItGroups.end()) return it->second.get();
+    auto it = _maps->popItGroups.find(groupId);
+    if (it != _maps->popItGroups.end()) return it->second.get();
     engine::Console::Error(engine::Format("There is no pop-it group {0}", groupId), &Owner());
     return nullptr;
 }
 
 IPlacedObject* World::GetStore(int id) const {
-    auto it = _maps.shops.find(id);
-    if (it != _maps.shops.end()) return it->second;
+    auto it = _maps->shops.find(id);
+    if (it != _maps->shops.end()) return it->second;
     engine::Console::Error(engine::Format("There is no shop {0}", id), &Owner());
     return nullptr;
 }
@@ -66,7 +66,7 @@ void World::RegisterPopItToGroup(IPopItPanel& popIt) {
 
 void World::RegisterDecoration(DecorationController& decoration) {
     Vector2Int coords = GetCoords(decoration.GetTransform().Position());
-    auto [it, added] = _decorationDictionary.try_emplace(coords, &decoration);
+    auto [it, added] = _decorationDictionary->try_emplace(coords, &decoration);
     if (!added && it->second) {
         engine::Console::Error(engine::Format("Two decorations on cell ({0},{1}); {2} is left out", coords.x, coords.y,
                                               decoration.Owner().name),
@@ -80,8 +80,8 @@ void World::RegisterDecoration(DecorationController& decoration) {
 }
 
 void World::OnIslandOpen(IslandTile& tile) {
-    auto it = _decorationDictionary.find(tile.Coords);
-    if (it == _decorationDictionary.end()) return;
+    auto it = _decorationDictionary->find(tile.Coords);
+    if (it == _decorationDictionary->end()) return;
     if (DecorationController* decoration = it->second.Get()) decoration->Activate();
 }
 
@@ -90,8 +90,8 @@ void World::OnPopItEmerged(IslandTile& tile, IPopItPanel& popIt) {
     _popItsDictionary[coords] = &popIt;
     for (IslandTile* around : GetAdjacentTiles(coords, true)) {
         if (around != &tile) {
-            auto panel = _popItsDictionary.find(around->Coords);
-            if (panel != _popItsDictionary.end()) {
+            auto panel = _popItsDictionary->find(around->Coords);
+            if (panel != _popItsDictionary->end()) {
                 panel->second->AddAdjacentPanel(popIt);
                 popIt.AddAdjacentPanel(*panel->second);
             }
@@ -111,7 +111,7 @@ void World::CheckDisablingLands(IslandTile& tile) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
             Vector2Int cell{tile.Coords.x + dx, tile.Coords.y + dy};
-            if (_popItsDictionary.count(cell)) DisableLands(tile, nullptr, cell);
+            if (_popItsDictionary->count(cell)) DisableLands(tile, nullptr, cell);
         }
 }
 
@@ -132,7 +132,7 @@ void World::OnDestroy() { GameSaver::Unregister(*this); }
 
 void World::FinishPendingWork(SaveMoment) {
     const auto* saved = DatabaseCenter::Get<WorldDatabase>();
-    for (IslandTile* tile : _maps.tiles) {
+    for (IslandTile* tile : _maps->tiles) {
         if (tile->IsUnlocked()) continue;
         PurchaseSlot* slot = tile->purchaseSlot.Get();
         if (!slot || slot->PaidCost() <= 0) continue;
@@ -143,7 +143,7 @@ void World::FinishPendingWork(SaveMoment) {
 
 engine::Json World::Snapshot() const {
     engine::Json tiles = engine::Json::array();
-    for (const IslandTile* tile : _maps.tiles) {
+    for (const IslandTile* tile : _maps->tiles) {
         engine::Json t = {
             {"id", tile->id}, {"x", tile->Coords.x}, {"y", tile->Coords.y}, {"state", TileStateName(tile->GetState())}};
         if (!tile->IsUnlocked())
@@ -155,5 +155,5 @@ engine::Json World::Snapshot() const {
             }
         tiles.push_back(std::move(t));
     }
-    return {{"worldId", worldId}, {"tiles", std::move(tiles)}, {"walls", _maps.walls.size()}};
+    return {{"worldId", worldId}, {"tiles", std::move(tiles)}, {"walls", _maps->walls.size()}};
 }

@@ -6,6 +6,7 @@
 #include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transient.h"
 #include "game/data/ISaveLoadData.h"
 #include "game/data/Vector2Int.h"
 #include "game/world/WorldMaps.h"
@@ -26,12 +27,10 @@ public:
     static constexpr const char* SnapshotName = "world";
 
     World() = default;
-    World(const World& other)
-        : Component(other), worldId(other.worldId), origin(other.origin), worldGenerator(other.worldGenerator) {}
 
     engine::Event<> OnGeneratingDone;
     // Set after OnGeneratingDone was raised: its listeners still read false.
-    bool IsGenerated = false;
+    engine::Transient<bool> IsGenerated = false;
     int worldId = 1;
     Vector2Int origin;
     engine::Ref<WorldGenerator> worldGenerator;
@@ -57,7 +56,7 @@ public:
     void CheckDisablingLands(IslandTile& tile);
 
     // Every tile in table order.
-    const std::vector<IslandTile*>& Tiles() const { return _maps.tiles; }
+    const std::vector<IslandTile*>& Tiles() const { return _maps->tiles; }
     const WorldMaps& Maps() const { return _maps; }
     // Every tile with its state and payment, and the walls.
     SnapshotPart SnapshotSection() const override { return {SnapshotName}; }
@@ -74,7 +73,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    WorldMaps _maps;
-    CoordsMap<IPopItPanel*> _popItsDictionary;
-    CoordsMap<engine::Ref<DecorationController>> _decorationDictionary;
+    engine::Transient<WorldMaps> _maps;
+    engine::Transient<CoordsMap<IPopItPanel*>> _popItsDictionary;
+    engine::Transient<CoordsMap<engine::Ref<DecorationController>>> _decorationDictionary;
 };
