@@ -14,6 +14,7 @@ BuildingWorldUI::BuildingWorldUI(const BuildingWorldUI& other)
       enableDistance(other.enableDistance) {}
 
 void BuildingWorldUI::OnWake() {
+    _active = false;
     GetTransform().SetLocalScale(engine::Vec3::Zero());
     _playerController = engine::Scenes::Current().FindWithTag("Player");
     _worldUIController = GetComponent<WorldUIController>();
@@ -25,32 +26,32 @@ engine::SceneObject* BuildingWorldUI::Player() {
     return _playerController.Get();
 }
 
-bool BuildingWorldUI::Initialized() const {
+bool BuildingWorldUI::Ready() const {
     const WorldUIController* base = _worldUIController.Get();
     return base && base->initialized();
 }
 
+engine::Vec3 BuildingWorldUI::Anchor() const { return _worldUIController->initialPosition; }
+
+void BuildingWorldUI::Follow(bool snap) { _worldUIController->UpdatePosition(snap); }
+
 void BuildingWorldUI::OnFrame() {
-    if (ProximityPaused()) return;
-    WorldUIController* base = _worldUIController.Get();
+    if (ProximityPaused() || !Ready()) return;
     engine::SceneObject* player = Player();
-    if (!base || !player) return;
+    if (!player) return;
     engine::Vec3 playerPosition = player->GetTransform().Position();
-    engine::Vec3 anchor{base->initialPosition.x, playerPosition.y, base->initialPosition.z};
+    engine::Vec3 anchor = Anchor();
+    anchor.y = playerPosition.y;
     if ((anchor - playerPosition).Length() <= enableDistance) {
-        if (_active) {
-            base->UpdatePosition(false);
-        } else {
-            base->UpdatePosition(true);
-            Enable();
-        }
+        Follow(!_active);
+        if (!_active) Enable();
     } else if (_active) {
         Disable();
     }
 }
 
 void BuildingWorldUI::Enable() {
-    if (!Initialized()) return;
+    if (!Ready()) return;
     _active = true;
     engine::Transform& t = GetTransform();
     engine::Tweens::Kill(&t);
@@ -59,7 +60,7 @@ void BuildingWorldUI::Enable() {
 }
 
 void BuildingWorldUI::Disable() {
-    if (!Initialized()) return;
+    if (!Ready()) return;
     _active = false;
     engine::Transform& t = GetTransform();
     engine::Tweens::Kill(&t);
