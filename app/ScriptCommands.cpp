@@ -1,7 +1,6 @@
 #include "app/ScriptCommands.h"
 
 #include <stdexcept>
-#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Cameras.h"
@@ -150,9 +149,8 @@ void Teleport(const std::string& word) {
     engine::Vec3 to = world->GetPosition(tile->Coords);
     to.y = from.y;
     body.SetPosition(to);
-    // Copied: a camera's warp may not change the list, but the list is the engine's.
-    const std::vector<engine::VirtualCamera*> cameras = engine::Cameras::Current().EnabledVirtualCameras();
-    for (engine::VirtualCamera* camera : cameras) camera->OnTargetObjectWarped(*player, to - from);
+    for (engine::VirtualCamera* camera : engine::Cameras::Current().EnabledVirtualCameras())
+        camera->OnTargetObjectWarped(*player, to - from);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ struct ScriptCommand {
 };
 
 // The commands a script may use, by name. The program registers the built-in ones; each layer's
-// wiring in app/ adds or replaces its own (consent, teleport, ...) as features arrive.
+// wiring in app/ adds or replaces its own as features arrive.
 class ScriptCommands {
 public:
     void Register(const std::string& name, ScriptCommand command);
