@@ -22,7 +22,7 @@ public:
     std::function<void(bool focused)> onFocusChanged;
 };
 
-// Opens the window for the engine, with its size and position as kept in the data folder; null with
-// why when there is no usable display.
-using WindowFactory = std::function<std::unique_ptr<AppWindow>(engine::Engine&, const std::filesystem::path& dataDir,
+// Opens the window for the engine, with its size and position as kept in the settings folder; null
+// with why when there is no usable display.
+using WindowFactory = std::function<std::unique_ptr<AppWindow>(engine::Engine&, const std::filesystem::path& settingsDir,
                                                                std::string& error)>;

@@ -2,7 +2,12 @@
 
 #include <string_view>
 
+#include "app/ScriptCommands.h"
 #include "engine/Format.h"
+
+#ifndef POPIT_VERSION
+#define POPIT_VERSION "0"
+#endif
 
 namespace {
 
@@ -39,19 +44,21 @@ const OptionRule rules[] = {
      [](Options& o, const std::string&) { return SetMode(o, Options::Mode::Headless, "--window"); }},
     {"--window", nullptr, "insist on a window",
      [](Options& o, const std::string&) { return SetMode(o, Options::Mode::Window, "--headless"); }},
-    {"--data-dir", "DIR", "persistent data (saves, preferences, cache); default $XDG_DATA_HOME/popit",
+    {"--data-dir", "DIR", "saves and preferences, default $XDG_DATA_HOME/popit; a given DIR also holds the cache and window settings",
      Keep<&Options::dataDir>},
     {"--resources", "DIR", "app data; default the bundled resources/", Keep<&Options::resourcesDir>},
     {"--seconds", "S", "seconds to run (simulated when headless), then quit",
      [](Options& o, const std::string& v) {
-         auto s = engine::ParseDouble(v);
-         if (!s || *s < 0) return "expects a number of seconds, not '" + v + "'";
-         o.seconds = *s;
+         ParsedSeconds s = ParseSeconds(v);
+         if (s.tooLong) return v + " " + BeyondTheClocks();
+         if (!s.value) return "expects a number of seconds, not '" + v + "'";
+         o.seconds = *s.value;
          return std::string();
      }},
     {"--screenshot", "FILE", "with the window: write a PNG of the last frame before exiting",
      Keep<&Options::screenshot>},
-    {"--script", "FILE", "timed input commands, one per line: <t> <command> [args]", Keep<&Options::script>},
+    {"--script", "FILE|-", "timed input commands, one per line: <t> <command> [args]; - reads standard input",
+     Keep<&Options::script>},
     {"--events", "FILE|-", "write observable events as JSON lines", Keep<&Options::events>},
     {"--state", "FILE|-", "write a JSON snapshot of the state at exit", Keep<&Options::state>},
     {"--seed", "N", "random seed",
@@ -78,7 +85,8 @@ const OptionRule rules[] = {
          else return "expects info, warning or error, not '" + v + "'";
          return std::string();
      }},
-    {"--help", nullptr, "show this text", Raise<&Options::help>},
+    {"--help", nullptr, "show this text (also -h)", Raise<&Options::help>},
+    {"--version", nullptr, "show the version", Raise<&Options::version>},
 };
 
 // Not in the usage text: loads a registered scene by name (the end-to-end test scene).
@@ -89,6 +97,7 @@ const OptionRule sceneSpec = {"--scene", "NAME", "", [](Options& o, const std::s
                               }};
 
 const OptionRule* FindRule(std::string_view name) {
+    if (name == "-h") name = "--help";
     for (const auto& s : rules)
         if (name == s.name) return &s;
     if (name == sceneSpec.name) return &sceneSpec;
@@ -97,14 +106,20 @@ const OptionRule* FindRule(std::string_view name) {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir(const EnvLookup& env) {
-    const char* xdg = env("XDG_DATA_HOME");
+namespace {
+std::filesystem::path UserFolder(const EnvLookup& env, const char* variable, const char* underHome) {
+    const char* xdg = env(variable);
     // The XDG base-directory rules ignore relative values.
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "popit";
     const char* home = env("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "popit";
+    if (home && *home) return std::filesystem::path(home) / underHome / "popit";
     return {};
 }
+}  // namespace
+
+std::filesystem::path DefaultDataDir(const EnvLookup& env) { return UserFolder(env, "XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path DefaultCacheDir(const EnvLookup& env) { return UserFolder(env, "XDG_CACHE_HOME", ".cache"); }
+std::filesystem::path DefaultConfigDir(const EnvLookup& env) { return UserFolder(env, "XDG_CONFIG_HOME", ".config"); }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
     Options o;
@@ -140,15 +155,25 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup
         }
         if (std::string error = rule->apply(o, value); !error.empty()) return {std::nullopt, name + " " + error};
     }
-    if (o.help) return {o, {}};
-    if (!dataDirGiven) {
+    if (o.help || o.version) return {o, {}};
+    if (dataDirGiven) {
+        // Everything stays under the given folder, as tests and separate profiles expect.
+        o.cacheDir = o.dataDir / "cache";
+        o.configDir = o.dataDir;
+    } else {
         o.dataDir = DefaultDataDir(env);
         if (o.dataDir.empty()) return {std::nullopt, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR"};
+        o.cacheDir = DefaultCacheDir(env);
+        if (o.cacheDir.empty()) o.cacheDir = o.dataDir / "cache";
+        o.configDir = DefaultConfigDir(env);
+        if (o.configDir.empty()) o.configDir = o.dataDir;
     }
     if (!o.screenshot.empty() && o.mode == Options::Mode::Headless)
         return {std::nullopt, "--screenshot needs the window; it cannot be combined with --headless"};
     return {o, {}};
 }
+
+std::string VersionText() { return std::string("popit ") + POPIT_VERSION + "\n"; }
 
 std::string UsageText() {
     std::string text =

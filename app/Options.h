@@ -15,6 +15,9 @@ struct Options {
 
     Mode mode = Mode::Auto;
     std::filesystem::path dataDir;
+    std::filesystem::path cacheDir;       // dataDir/cache with --data-dir, else the user's cache folder
+    std::filesystem::path configDir;      // the window's settings: dataDir with --data-dir, else the user's
+                                          // configuration folder
     std::filesystem::path resourcesDir;   // empty: the bundled resources
     std::optional<double> seconds;        // none: until quit
     std::filesystem::path screenshot;
@@ -28,6 +31,7 @@ struct Options {
     engine::LogLevel logLevel = engine::LogLevel::Info;
     std::string scene;                    // hidden: a registered scene to load instead of the game's
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {
@@ -41,8 +45,13 @@ using EnvLookup = std::function<const char*(const char*)>;
 // Parses the arguments after the program name. Accepts "--name value" and "--name=value".
 ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup& env);
 
-// The default persistent data folder: $XDG_DATA_HOME/popit, else ~/.local/share/popit; empty when
-// neither variable is set.
+// The user's folders by the XDG base-directory rules: $XDG_DATA_HOME/popit, else
+// ~/.local/share/popit (and likewise $XDG_CACHE_HOME or ~/.cache, $XDG_CONFIG_HOME or ~/.config);
+// empty when neither variable is set.
 std::filesystem::path DefaultDataDir(const EnvLookup& env);
+std::filesystem::path DefaultCacheDir(const EnvLookup& env);
+std::filesystem::path DefaultConfigDir(const EnvLookup& env);
 
 std::string UsageText();
+// "popit 1.0" and a line end.
+std::string VersionText();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/Bot.h"
+#include "app/Bundle.h"
 #include "app/EventStream.h"
 #include "app/Runner.h"
 #include "app/Script.h"
@@ -27,10 +28,6 @@
 #include "platform/JavaLocale.h"
 #include "platform/PrivacyPopup.h"
 
-#ifndef POPIT_BUNDLED_RESOURCES
-#define POPIT_BUNDLED_RESOURCES "resources"
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,17 +45,32 @@ bool WriteOutput(const std::string& target, const std::string& text, std::string
     return false;
 }
 
-}  // namespace
-
-fs::path BundledResources() {
+// Why the state cannot be written to the target, empty when it can: like the events file, its
+// folder must already be there.
+std::string StateTargetProblem(const std::string& target) {
+    if (target.empty() || target == "-") return {};
+    fs::path folder = fs::path(target).parent_path();
+    if (folder.empty()) folder = ".";
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / "resources";
-        if (fs::is_directory(beside, ec)) return beside;
-    }
-    return POPIT_BUNDLED_RESOURCES;
+    if (fs::is_directory(target, ec)) return "cannot write the state to '" + target + "': it is a folder";
+    if (!fs::is_directory(folder, ec))
+        return "cannot write the state to '" + target + "': there is no folder '" + folder.string() + "'";
+    return {};
 }
+
+// Earlier versions kept the window's settings in the data folder; they move to the
+// configuration folder the first time it is used.
+void MoveOldWindowSettings(const fs::path& dataDir, const fs::path& configDir) {
+    const fs::path old = dataDir / "window.json";
+    const fs::path moved = configDir / "window.json";
+    std::error_code ec;
+    if (old == moved || !fs::is_regular_file(old, ec) || fs::exists(moved, ec)) return;
+    auto text = engine::ReadFile(old);
+    if (!text || !engine::WriteFileAtomically(moved, *text)) return;  // read from the old place again next time
+    fs::remove(old, ec);
+}
+
+}  // namespace
 
 int Program::Fail(int status, const std::string& message) const {
     std::fprintf(stderr, "popit: %s\n", message.c_str());
@@ -85,7 +97,7 @@ bool Program::PrepareDataDir(std::string& error) const {
 }
 
 bool Program::PrepareResources(std::string& error) {
-    if (_options.resourcesDir.empty()) _options.resourcesDir = BundledResources();
+    if (_options.resourcesDir.empty()) _options.resourcesDir = Bundle::Resources();
     std::error_code ec;
     if (!fs::is_directory(_options.resourcesDir, ec)) {
         error = "the resources folder '" + _options.resourcesDir.string() + "' is missing (pass --resources DIR)";
@@ -96,18 +108,16 @@ bool Program::PrepareResources(std::string& error) {
 
 std::string Program::WindowProblem() const {
     if (!_windowFactory) return "this build has no window; run with --headless";
-    if (_options.mode == Options::Mode::Auto) {
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (!(x && *x) && !(wayland && *wayland)) return "no display found; run with --headless to play without a window";
-    }
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x && *x) && !(wayland && *wayland)) return "no display found; run with --headless to play without a window";
     return {};
 }
 
 int Program::Run() {
+    // Bad input is refused before anything is created.
     std::string error;
     if (!PrepareResources(error)) return Fail(BadInput, error);
-    if (!PrepareDataDir(error)) return Fail(BadInput, error);
 
     ScriptCommands commands;
     RegisterBuiltInCommands(commands);
@@ -122,6 +132,10 @@ int Program::Run() {
     if (window) {
         if (std::string problem = WindowProblem(); !problem.empty()) return Fail(BadInput, problem);
     }
+    if (std::string problem = StateTargetProblem(_options.state); !problem.empty()) return Fail(BadInput, problem);
+
+    if (!PrepareDataDir(error)) return Fail(BadInput, error);
+    MoveOldWindowSettings(_options.dataDir, _options.configDir);
 
     // A reader that goes away (`--events - | head -1`) must not end the run before its quit-time
     // save: writes to a closed pipe fail instead, and the event stream reports it.
@@ -133,6 +147,7 @@ int Program::Run() {
     engine::EngineConfig config;
     config.seed = _options.seed;
     config.dataDir = _options.dataDir;
+    config.cacheDir = _options.cacheDir;
     config.resourcesDir = _options.resourcesDir;
     if (!_options.device.empty()) {
         auto loaded = platform::DeviceProfile::Load(_options.device);
@@ -161,7 +176,7 @@ int Program::Run() {
 
     AppWindow* view = nullptr;
     if (window) {
-        auto opened = _windowFactory(engine, _options.dataDir, error);
+        auto opened = _windowFactory(engine, _options.configDir, error);
         if (!opened) return Fail(BadInput, "cannot open a window: " + error + "; run with --headless instead");
         view = opened.get();
         engine.SetBackend(std::move(opened));

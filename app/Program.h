@@ -30,6 +30,3 @@ private:
     Options _options;
     WindowFactory _windowFactory;
 };
-
-// Where the bundled resources are: next to the binary when installed, else the source tree's.
-std::filesystem::path BundledResources();

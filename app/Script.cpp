@@ -1,7 +1,10 @@
 #include "app/Script.h"
 
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
 #include "app/ScriptCommands.h"
-#include "engine/FileIO.h"
 #include "engine/Format.h"
 
 namespace {
@@ -40,8 +43,10 @@ ParsedScript Script::Parse(std::string_view text, const std::string& fileName, c
         auto fail = [&](const std::string& why) {
             return ParsedScript{std::nullopt, fileName + ":" + std::to_string(number) + ": " + why};
         };
-        auto t = engine::ParseDouble(words[0]);
-        if (!t || *t < 0) return fail("expected a time in seconds first, not '" + words[0] + "'");
+        ParsedSeconds parsedTime = ParseSeconds(words[0]);
+        if (parsedTime.tooLong) return fail("time " + words[0] + " " + BeyondTheClocks());
+        const std::optional<double>& t = parsedTime.value;
+        if (!t) return fail("expected a time in seconds first, not '" + words[0] + "'");
         if (*t < previous) return fail("time " + words[0] + " is before the previous line's " + engine::DoubleToString(previous));
         if (words.size() < 2) return fail("a command is missing after the time");
         const std::string& name = words[1];
@@ -56,9 +61,18 @@ ParsedScript Script::Parse(std::string_view text, const std::string& fileName, c
 }
 
 ParsedScript Script::Load(const std::filesystem::path& file, const ScriptCommands& commands) {
+    if (file == "-") return Read(std::cin, StandardInputName, commands);
+    // Anything readable but a folder: a file, a named pipe, a process substitution.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return {std::nullopt, "cannot read the script '" + file.string() + "'"};
-    auto text = engine::ReadFile(file);
-    if (!text) return {std::nullopt, "cannot read the script '" + file.string() + "'"};
-    return Parse(*text, file.string(), commands);
+    std::ifstream in;
+    if (!std::filesystem::is_directory(file, ec)) in.open(file, std::ios::binary);
+    if (!in) return {std::nullopt, "cannot read the script '" + file.string() + "'"};
+    return Read(in, file.string(), commands);
+}
+
+ParsedScript Script::Read(std::istream& in, const std::string& name, const ScriptCommands& commands) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return {std::nullopt, "cannot read the script '" + name + "'"};
+    return Parse(text.str(), name, commands);
 }

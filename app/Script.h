@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,13 @@ struct ScriptLine {
 // allowed; times never go back.
 class Script {
 public:
+    // How errors name the script read from "-".
+    static constexpr const char* StandardInputName = "standard input";
+
     static ParsedScript Parse(std::string_view text, const std::string& fileName, const ScriptCommands& commands);
+    // "-" reads standard input; a named pipe or /dev/fd/N is read like a file.
     static ParsedScript Load(const std::filesystem::path& file, const ScriptCommands& commands);
+    static ParsedScript Read(std::istream& in, const std::string& name, const ScriptCommands& commands);
 
     const std::vector<ScriptLine>& Lines() const { return _lines; }
 

@@ -3,15 +3,34 @@
 #include <stdexcept>
 
 #include "engine/Button.h"
+#include "engine/Cameras.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Input.h"
 #include "engine/Joystick.h"
 #include "engine/Key.h"
+#include "engine/SceneObject.h"
+#include "engine/Scenes.h"
 #include "engine/UI.h"
+#include "engine/VirtualCamera.h"
 #include "engine/WallClock.h"
+#include "game/play/PlayerController.h"
+#include "game/world/IslandTile.h"
+#include "game/world/World.h"
 #include "platform/PrivacyPopup.h"
+
+ParsedSeconds ParseSeconds(std::string_view text) {
+    auto v = engine::ParseDouble(text);
+    if (!v || !(*v >= 0)) return {};
+    if (*v > MaxSeconds) return {std::nullopt, true};
+    return {*v, false};
+}
+
+std::string BeyondTheClocks() {
+    return "is beyond what the clocks hold (at most " + engine::DoubleToString(MaxSeconds) +
+           " seconds, ten thousand years)";
+}
 
 double ScriptArgs::Number(size_t i) const {
     auto v = engine::ParseDouble(_words.at(i));
@@ -73,6 +92,12 @@ std::string ScriptCommands::Check(const std::string& name, const std::vector<std
                 if (!v || *v < 0) return a.name + " must be a number from 0 up, not '" + w + "'";
                 break;
             }
+            case ScriptArg::Kind::Seconds: {
+                ParsedSeconds s = ParseSeconds(w);
+                if (s.tooLong) return a.name + " " + w + " " + BeyondTheClocks();
+                if (!s.value) return a.name + " must be a number of seconds from 0 up, not '" + w + "'";
+                break;
+            }
             case ScriptArg::Kind::Choice: {
                 bool known = false;
                 std::string all;
@@ -96,6 +121,37 @@ std::string CheckKeyName(const std::string& word) {
 
 // Script touches are one finger.
 constexpr int ScriptFinger = 0;
+
+std::string CheckTileId(const std::string& word) {
+    return engine::ParseInt(word) ? std::string() : "TILE_ID must be a whole number, not '" + word + "'";
+}
+
+// Puts the player at the centre of a visible tile (on a locked one that is its purchase slot), as
+// a teleport would: the cameras following the player jump with it instead of sliding after it.
+void Teleport(const std::string& word) {
+    auto say = [&word](const std::string& why) { engine::Console::Warning("teleport " + word + ": " + why); };
+    engine::Scenes& scenes = engine::Scenes::Current();
+    World* world = scenes.FindObjectOfType<World>();
+    if (!world || !world->IsGenerated) return say("there is no world to teleport in");
+    const int id = *engine::ParseInt(word);
+    IslandTile* tile = nullptr;
+    for (IslandTile* t : world->Tiles())
+        if (t->id == id) tile = t;
+    if (!tile) return say("there is no tile with this id");
+    const IslandTile::State state = tile->GetState();
+    if (state != IslandTile::State::Locked && state != IslandTile::State::Unlocked)
+        return say("the tile is hidden");
+    engine::SceneObject* player = scenes.FindWithTag(PlayerController::PlayerTag);
+    if (!player) return say("there is no player to teleport");
+
+    engine::Transform& body = player->GetTransform();
+    const engine::Vec3 from = body.Position();
+    engine::Vec3 to = world->GetPosition(tile->Coords);
+    to.y = from.y;
+    body.SetPosition(to);
+    for (engine::VirtualCamera* camera : engine::Cameras::Current().EnabledVirtualCameras())
+        camera->OnTargetObjectWarped(*player, to - from);
+}
 
 }  // namespace
 
@@ -146,12 +202,10 @@ void RegisterBuiltInCommands(ScriptCommands& commands) {
                                   [](ScriptHost&, const ScriptArgs&) { platform::PrivacyPopup::Accept(); }});
     commands.Register("pause", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Pause(); }});
     commands.Register("resume", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Resume(); }});
-    commands.Register("sleep", {{ScriptArg::NonNegative("S")}, [](ScriptHost& host, const ScriptArgs& a) {
+    commands.Register("sleep", {{ScriptArg::Seconds("S")}, [](ScriptHost& host, const ScriptArgs& a) {
                                     host.GetEngine().GetWallClock().Jump(a.Number(0));
                                 }});
-    // The world replaces this once there are tiles to go to.
-    commands.Register("teleport", {{ScriptArg::Word("TILE_ID")}, [](ScriptHost&, const ScriptArgs& a) {
-                                       engine::Console::Warning("teleport " + a.Text(0) + ": there is no world to teleport in");
-                                   }});
+    commands.Register("teleport", {{ScriptArg::Word("TILE_ID", CheckTileId)},
+                                   [](ScriptHost&, const ScriptArgs& a) { Teleport(a.Text(0)); }});
     commands.Register("quit", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Quit(); }});
 }

@@ -1,12 +1,26 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class Engine;
 }
+
+// The longest time the clocks hold: the calendar's ten thousand years (0001 to 9999), far inside
+// the microsecond counters. Longer run times, script times and sleeps are bad input.
+constexpr double MaxSeconds = 315'537'897'600;
+
+struct ParsedSeconds {
+    std::optional<double> value;  // a number from 0 to MaxSeconds
+    bool tooLong = false;         // a number, but more than MaxSeconds
+};
+ParsedSeconds ParseSeconds(std::string_view text);
+// How a too long time is refused, after its text: "is beyond what the clocks hold (...)".
+std::string BeyondTheClocks();
 
 // What a script command may do to the running program besides reaching the engine.
 class ScriptHost {
@@ -35,7 +49,7 @@ private:
 };
 
 struct ScriptArg {
-    enum class Kind { Word, Number, NonNegative, Choice };
+    enum class Kind { Word, Number, NonNegative, Seconds, Choice };
     std::string name;
     Kind kind = Kind::Word;
     std::vector<std::string> choices;  // Choice only
@@ -47,6 +61,7 @@ struct ScriptArg {
     }
     static ScriptArg Number(std::string name) { return {std::move(name), Kind::Number, {}, {}}; }
     static ScriptArg NonNegative(std::string name) { return {std::move(name), Kind::NonNegative, {}, {}}; }
+    static ScriptArg Seconds(std::string name) { return {std::move(name), Kind::Seconds, {}, {}}; }
     static ScriptArg Choice(std::vector<std::string> choices) { return {{}, Kind::Choice, std::move(choices), {}}; }
 };
 
@@ -56,7 +71,7 @@ struct ScriptCommand {
 };
 
 // The commands a script may use, by name. The program registers the built-in ones; each layer's
-// wiring in app/ adds or replaces its own (consent, teleport, ...) as features arrive.
+// wiring in app/ adds or replaces its own as features arrive.
 class ScriptCommands {
 public:
     void Register(const std::string& name, ScriptCommand command);

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "popit: %s\n", parsed.error.c_str());
         return Program::BadInput;
     }
-    if (parsed.options->help) {
-        std::fputs(UsageText().c_str(), stdout);
+    if (parsed.options->help || parsed.options->version) {
+        std::fputs((parsed.options->help ? UsageText() : VersionText()).c_str(), stdout);
         return Program::Ok;
     }
     try {

@@ -30,11 +30,12 @@ const std::filesystem::path& AppPaths::Folder::Get() const {
     return path;
 }
 
-AppPaths::AppPaths(std::filesystem::path dataDir, std::filesystem::path resourcesDir)
+AppPaths::AppPaths(std::filesystem::path dataDir, std::filesystem::path resourcesDir, std::filesystem::path cacheDir)
     : _data(std::move(resourcesDir)) {
     _scratchPersistent = dataDir.empty();
     _persistent.path = _scratchPersistent ? RunFolder("data") : std::move(dataDir);
-    _cache.path = _persistent.path / "cache";
+    // A scratch run keeps its cache in its scratch folder, which goes with it.
+    _cache.path = cacheDir.empty() || _scratchPersistent ? _persistent.path / "cache" : std::move(cacheDir);
     _temporary.path = RunFolder("tmp");
     _streamingAssets = _data.empty() ? std::filesystem::path() : _data / "StreamingAssets";
 }

@@ -7,7 +7,7 @@ namespace engine {
 // The application's folders, fixed when the engine starts so that worker threads can read them
 // without locks:
 //   PersistentData    the data folder (saves, preferences)
-//   Cache             PersistentData/cache
+//   Cache             PersistentData/cache unless given a folder of its own
 //   Data              the app data root (resources)
 //   StreamingAssets   Data/StreamingAssets, read-only
 //   Temporary         a folder of this run under the system's temporary folder, removed with it
@@ -16,7 +16,7 @@ namespace engine {
 // file-writing code never lands in the working directory.
 class AppPaths {
 public:
-    AppPaths(std::filesystem::path dataDir, std::filesystem::path resourcesDir);
+    AppPaths(std::filesystem::path dataDir, std::filesystem::path resourcesDir, std::filesystem::path cacheDir = {});
     ~AppPaths();
     AppPaths(const AppPaths&) = delete;
     AppPaths& operator=(const AppPaths&) = delete;

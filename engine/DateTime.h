@@ -20,6 +20,9 @@ struct DateTime {
     static constexpr int64_t TicksPerDay = TicksPerSecond * 86'400;
     static constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
     static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31T23:59:59.9999999
+    // The calendar's first and last instants as unixMicros (0001-01-01 and 9999-12-31T23:59:59.999999).
+    static constexpr int64_t MinUnixMicros = -UnixEpochTicks / 10;
+    static constexpr int64_t MaxUnixMicros = (MaxTicks - UnixEpochTicks) / 10;
 
     // The instant whose local reading (at the given offset) is this calendar date and time.
     // Fields are not checked; out-of-range values roll over as plain arithmetic would.

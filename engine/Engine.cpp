@@ -40,7 +40,7 @@ Engine::Engine(EngineConfig config)
     _layers = std::make_unique<Layers>();
     _random = std::make_unique<Random>(_config.seed);
     _wallClock = std::make_unique<SimulatedWallClock>(SystemWallClock().NowLocal(), [this] { return _clock.UnscaledMicros(); });
-    _paths = std::make_unique<AppPaths>(_config.dataDir, _config.resourcesDir);
+    _paths = std::make_unique<AppPaths>(_config.dataDir, _config.resourcesDir, _config.cacheDir);
     // Writes a crash cut short leave their temporary files behind; the real files are intact.
     RemoveLeftoverTempFiles(_config.dataDir);
     _preferences = std::make_unique<Preferences>(_config.dataDir.empty() ? std::filesystem::path()

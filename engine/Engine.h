@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,7 @@ struct EngineConfig {
     uint64_t seed = 1;
     bool editor = false;           // the engine's editor flag; only tests set it
     std::filesystem::path dataDir;       // persistent data (saves, preferences, cache); empty = in memory
+    std::filesystem::path cacheDir;      // the cache; empty = dataDir/cache
     std::filesystem::path resourcesDir;  // app data
     std::string version = "1.0";
     std::string identifier = "com.talvane.popit";
@@ -68,6 +70,8 @@ public:
 
     static Engine& Current() { return _current ? *_current : NoEngine(); }
     static bool HasCurrent() { return _current != nullptr; }
+    // Unique in the process, unlike the address, which a later engine may reuse.
+    uint64_t Serial() const { return _serial; }
 
     void Step();
     void RunFrames(int frames);
@@ -183,7 +187,9 @@ private:
     bool _quitRequested = false;
     bool _paused = false;
     Engine* _previous = nullptr;
+    const uint64_t _serial = ++_engines;
     static inline Engine* _current = nullptr;
+    static inline std::atomic<uint64_t> _engines{0};
     [[noreturn]] static Engine& NoEngine();
 };
 

@@ -14,11 +14,19 @@ namespace platform {
 namespace {
 using engine::Json;
 
-// Reads the members of one JSON object, remembering the first error with the member's path.
+// What reading a profile found: the first error with the member's path, and the warnings, which
+// are only worth saying when there is no error to refuse the file for.
+struct Findings {
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
+// Reads the members of one JSON object into the findings.
 class Reader {
 public:
-    Reader(const Json& object, std::string path, std::string& error, std::string source)
-        : _object(object), _path(std::move(path)), _error(error), _source(std::move(source)) {}
+    Reader(const Json& object, std::string path, Findings& found, std::string source)
+        : _object(object), _path(std::move(path)), _error(found.error), _warnings(found.warnings),
+          _source(std::move(source)) {}
 
     const Json* Member(const char* key) {
         _seen.insert(key);
@@ -88,13 +96,14 @@ public:
     void WarnUnknown() const {
         for (auto it = _object.begin(); it != _object.end(); ++it)
             if (!_seen.count(it.key()))
-                engine::Console::Warning(_source + ": unknown member \"" + _path + it.key() + "\" ignored");
+                _warnings.push_back(_source + ": unknown member \"" + _path + it.key() + "\" ignored");
     }
 
 private:
     const Json& _object;
     std::string _path;
     std::string& _error;
+    std::vector<std::string>& _warnings;
     std::string _source;
     std::set<std::string> _seen;
 };
@@ -142,8 +151,8 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
     if (!root.is_object()) return {std::nullopt, source + ": must be a JSON object"};
 
     DeviceProfile p;
-    std::string error;
-    Reader top(root, "", error, source);
+    Findings found;
+    Reader top(root, "", found, source);
 
     bool hasLocale = top.Text("locale", p.locale);
     if (hasLocale) {
@@ -156,7 +165,7 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
     top.Text("region", p.region);
 
     if (const Json* d = top.Object("display")) {
-        Reader r(*d, "display.", error, source);
+        Reader r(*d, "display.", found, source);
         r.Int("width", p.display.width, 1);
         r.Int("height", p.display.height, 1);
         float dpi = 0;
@@ -168,7 +177,7 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
     if (!top.Flag("tablet", p.tablet)) p.tablet = p.display.DiagonalInches() >= 7.0;
 
     if (const Json* a = top.Object("adTracking")) {
-        Reader r(*a, "adTracking.", error, source);
+        Reader r(*a, "adTracking.", found, source);
         r.Flag("enabled", p.adTracking.enabled);
         r.Text("id", p.adTracking.id, true);
         r.WarnUnknown();
@@ -182,7 +191,8 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
     if (const Json* ads = top.Object("ads")) p.ads = *ads;
     top.WarnUnknown();
 
-    if (!error.empty()) return {std::nullopt, error};
+    if (!found.error.empty()) return {std::nullopt, found.error};
+    for (const std::string& warning : found.warnings) engine::Console::Warning(warning);
     return {std::move(p), {}};
 }
 

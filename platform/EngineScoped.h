@@ -26,7 +26,7 @@ public:
         std::lock_guard lock(_mutex);
         Prune();
         for (auto& s : _slots)
-            if (s.engine == &e)
+            if (s.engine == e.Serial())
                 if (auto v = s.value.lock()) return v;
         auto v = _make();
         Attach(e, v);
@@ -39,21 +39,22 @@ public:
         engine::Engine& e = engine::Engine::Current();
         std::lock_guard lock(_mutex);
         Prune();
-        std::erase_if(_slots, [&](const Slot& s) { return s.engine == &e; });
+        std::erase_if(_slots, [&](const Slot& s) { return s.engine == e.Serial(); });
         if (value) Attach(e, value);
     }
 
 private:
+    // By the engine's serial: a later engine may take a gone one's address, and a value still
+    // held elsewhere (a test's injected client) keeps its slot alive.
     struct Slot {
-        const engine::Engine* engine;
+        uint64_t engine;
         std::weak_ptr<T> value;
     };
     void Attach(engine::Engine& e, const std::shared_ptr<T>& v) {
         e.AppQuitting.Add([keep = v] {});
-        _slots.push_back({&e, v});
+        _slots.push_back({e.Serial(), v});
     }
-    // An engine's instances die with its handler list, so an expired slot means a gone engine
-    // (whose address a later engine may reuse).
+    // An engine's instances die with its handler list, so an expired slot means a gone engine.
     void Prune() {
         std::erase_if(_slots, [](const Slot& s) { return s.value.expired(); });
     }

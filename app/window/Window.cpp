@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Bundle.h"
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
 #include "app/window/PrivacyModal.h"
@@ -32,10 +33,6 @@
 #include "platform/UrlOpener.h"
 
 extern char** environ;
-
-#ifndef POPIT_FONT_FILE
-#define POPIT_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -70,12 +67,12 @@ int64_t MicrosSince(uint64_t counter) {
 
 }  // namespace
 
-AppWindow* popit_open_window(engine::Engine& engine, const fs::path& dataDir, std::string& error) {
-    return Window::Open(engine, dataDir, error).release();
+AppWindow* popit_open_window(engine::Engine& engine, const fs::path& settingsDir, std::string& error) {
+    return Window::Open(engine, settingsDir, error).release();
 }
 
-std::unique_ptr<AppWindow> Window::Open(engine::Engine& engine, const fs::path& dataDir, std::string& error) {
-    std::unique_ptr<Window> window(new Window(engine, WindowSettings::File(dataDir)));
+std::unique_ptr<AppWindow> Window::Open(engine::Engine& engine, const fs::path& settingsDir, std::string& error) {
+    std::unique_ptr<Window> window(new Window(engine, WindowSettings::File(settingsDir)));
     if (!window->Create(error)) return nullptr;
     return window;
 }
@@ -146,7 +143,7 @@ bool Window::Create(std::string& error) {
     ImGui::CreateContext();
     _imguiStarted = true;
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the window keeps its own settings in the data folder
+    io.IniFilename = nullptr;  // the window keeps its own settings (WindowSettings)
     io.LogFilename = nullptr;
     ImGui::StyleColorsLight();
     ImGuiStyle& style = ImGui::GetStyle();
@@ -156,9 +153,10 @@ bool Window::Create(std::string& error) {
 
     UiView::Fonts fonts;
     std::error_code ec;
-    if (fs::exists(POPIT_FONT_FILE, ec)) {
+    const std::string font = Bundle::Font().string();
+    if (fs::exists(font, ec)) {
         for (float size : FontSizes) {
-            if (ImFont* f = io.Fonts->AddFontFromFileTTF(POPIT_FONT_FILE, size)) {
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), size)) {
                 fonts.bySize.push_back(f);
                 fonts.sizes.push_back(size);
                 if (size == OverlayFontSize) _overlayFont = f;
@@ -166,7 +164,7 @@ bool Window::Create(std::string& error) {
         }
     }
     if (fonts.bySize.empty()) {
-        engine::Console::Warning(std::string("Window: the font ") + POPIT_FONT_FILE + " is missing; using the built-in one");
+        engine::Console::Warning("Window: the font " + font + " is missing; using the built-in one");
         io.Fonts->AddFontDefault();
     }
     if (!ImGui_ImplSDL2_InitForOpenGL(_window, _context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {

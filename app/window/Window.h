@@ -20,7 +20,7 @@ struct ImFont;
 // the frame draws the scene and the UI model. Losing the focus pauses the app.
 class Window final : public AppWindow {
 public:
-    static std::unique_ptr<AppWindow> Open(engine::Engine& engine, const std::filesystem::path& dataDir,
+    static std::unique_ptr<AppWindow> Open(engine::Engine& engine, const std::filesystem::path& settingsDir,
                                            std::string& error);
     ~Window() override;
 

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/Console.h"
@@ -17,6 +19,35 @@ constexpr double LongestBlip = 1.0;
 constexpr double BlipSeconds = 0.12;
 
 int MixerVolume(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// Without a sound card the ALSA library writes a dozen lines of its own to standard error while
+// the device is opened; the one line that matters comes from SDL. Its error handler is set
+// through the copy SDL loaded, and only while the device opens.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class AlsaQuiet {
+public:
+    AlsaQuiet() {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (!driver || std::strcmp(driver, "alsa") != 0) return;
+        _library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (!_library) return;
+        _setHandler = reinterpret_cast<SetHandler>(dlsym(_library, "snd_lib_error_set_handler"));
+        if (_setHandler) _setHandler(&QuietAlsa);
+    }
+    ~AlsaQuiet() {
+        if (_setHandler) _setHandler(nullptr);  // the library's own handler again
+        if (_library) dlclose(_library);
+    }
+    AlsaQuiet(const AlsaQuiet&) = delete;
+    AlsaQuiet& operator=(const AlsaQuiet&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* _library = nullptr;
+    SetHandler _setHandler = nullptr;
+};
 }  // namespace
 
 std::unique_ptr<WindowAudio> WindowAudio::Open(std::filesystem::path resourcesDir) {
@@ -24,7 +55,12 @@ std::unique_ptr<WindowAudio> WindowAudio::Open(std::filesystem::path resourcesDi
         engine::Console::Info(std::string("Window: no sound: ") + SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
+    bool opened = false;
+    {
+        AlsaQuiet quiet;
+        opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) == 0;
+    }
+    if (!opened) {
         engine::Console::Info(std::string("Window: no sound: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -6,8 +6,8 @@
 #include "engine/Tweens.h"
 #include "game/ui/WorldUIController.h"
 
-
 void BuildingWorldUI::OnWake() {
+    _active = false;
     GetTransform().SetLocalScale(engine::Vec3::Zero());
     _playerController = engine::Scenes::Current().FindWithTag("Player");
     _worldUIController = GetComponent<WorldUIController>();
@@ -19,32 +19,32 @@ engine::SceneObject* BuildingWorldUI::Player() {
     return _playerController->Get();
 }
 
-bool BuildingWorldUI::Initialized() const {
+bool BuildingWorldUI::Ready() const {
     const WorldUIController* base = _worldUIController->Get();
     return base && base->initialized();
 }
 
+engine::Vec3 BuildingWorldUI::Anchor() const { return _worldUIController.Get()->initialPosition; }
+
+void BuildingWorldUI::Follow(bool snap) { _worldUIController.Get()->UpdatePosition(snap); }
+
 void BuildingWorldUI::OnFrame() {
-    if (ProximityPaused()) return;
-    WorldUIController* base = _worldUIController->Get();
+    if (ProximityPaused() || !Ready()) return;
     engine::SceneObject* player = Player();
-    if (!base || !player) return;
+    if (!player) return;
     engine::Vec3 playerPosition = player->GetTransform().Position();
-    engine::Vec3 anchor{base->initialPosition.x, playerPosition.y, base->initialPosition.z};
+    engine::Vec3 anchor = Anchor();
+    anchor.y = playerPosition.y;
     if ((anchor - playerPosition).Length() <= enableDistance) {
-        if (_active) {
-            base->UpdatePosition(false);
-        } else {
-            base->UpdatePosition(true);
-            Enable();
-        }
+        Follow(!_active);
+        if (!_active) Enable();
     } else if (_active) {
         Disable();
     }
 }
 
 void BuildingWorldUI::Enable() {
-    if (!Initialized()) return;
+    if (!Ready()) return;
     _active = true;
     engine::Transform& t = GetTransform();
     engine::Tweens::Kill(&t);
@@ -53,7 +53,7 @@ void BuildingWorldUI::Enable() {
 }
 
 void BuildingWorldUI::Disable() {
-    if (!Initialized()) return;
+    if (!Ready()) return;
     _active = false;
     engine::Transform& t = GetTransform();
     engine::Tweens::Kill(&t);

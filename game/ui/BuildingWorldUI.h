@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/Ease.h"
 #include "engine/Event.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Transient.h"
 
@@ -10,10 +11,11 @@ class SceneObject;
 }
 class WorldUIController;
 
-// What the shop and storage labels share: they scale in when the player comes within
-// enableDistance (horizontally), follow the camera sideways while shown, and scale out when the
-// player walks away. They start at scale 0 and do nothing until their WorldUIController is
-// initialised.
+// A label standing in the world that scales in when the player comes within enableDistance
+// (horizontally) and scales out when the player walks away; it starts at scale 0. The shop and
+// storage labels are measured from where their WorldUIController settled, follow the camera
+// sideways through it while shown, and do nothing until it is initialised; a label on a walking
+// character (NPCMessageUI) overrides the hooks below.
 class BuildingWorldUI : public engine::Component {
 public:
     BuildingWorldUI() = default;
@@ -34,12 +36,17 @@ protected:
     void OnFrame() override;
     // True while the proximity check is suspended.
     virtual bool ProximityPaused() const { return false; }
+    // False while the label can neither show nor hide.
+    virtual bool Ready() const;
+    // The point the player's distance is measured from (its y is ignored).
+    virtual engine::Vec3 Anchor() const;
+    // Each frame the label is within reach: snapped as it shows, smoothed while it stays.
+    virtual void Follow(bool snap);
 
     engine::Transient<bool> _active = false;
     engine::Transient<engine::Ref<engine::SceneObject>> _playerController;  // the object tagged "Player"
     engine::Transient<engine::Ref<WorldUIController>> _worldUIController;
 
 private:
-    bool Initialized() const;
     engine::SceneObject* Player();
 };

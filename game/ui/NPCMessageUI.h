@@ -1,36 +1,29 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Ease.h"
 #include "engine/Object.h"
 #include "engine/Transient.h"
+#include "game/ui/BuildingWorldUI.h"
 
 namespace engine {
 class Camera;
-class SceneObject;
 }  // namespace engine
 
-// The speech bubble above a helper: shown while the player is within enableDistance, always
-// facing the camera.
-class NPCMessageUI : public engine::Component {
+// The speech bubble above a helper: shown while the player is within enableDistance of the
+// bubble itself (the helper walks), always facing the camera. It needs no WorldUIController.
+class NPCMessageUI : public BuildingWorldUI {
 public:
     ENGINE_COMPONENT(NPCMessageUI)
-    NPCMessageUI() = default;
-
-    float enableDuration = 0.2f;
-    engine::Ease enableEase = engine::Ease::OutBack;
-    engine::Ease disableEase = engine::Ease::InBack;
-    float enableDistance = 12;
-
-    void Enable();
-    void Disable();
-    bool IsActive() const { return _active; }
+    NPCMessageUI() {
+        enableDuration = 0.2f;
+        enableDistance = 12;
+    }
 
 protected:
     void OnWake() override;
     void OnFrame() override;
+    bool Ready() const override { return true; }
+    engine::Vec3 Anchor() const override;
+    void Follow(bool) override {}
 
 private:
-    engine::Transient<engine::Ref<engine::SceneObject>> _playerController;  // the object tagged "Player"
     engine::Transient<engine::Ref<engine::Camera>> _lookCamera;
-    engine::Transient<bool> _active = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/ScriptCommands.h"
 
 namespace {
 
@@ -42,32 +43,39 @@ TEST(Options, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.scene, "e2e_test");
 }
 
-TEST(Options, DataFolderDefaultsFollowTheBaseDirectoryRules) {
+TEST(Options, FolderDefaultsFollowTheBaseDirectoryRules) {
     struct Case {
         std::map<std::string, std::string> env;
-        std::string expected;  // empty: no folder, an error
+        std::string data, cache, config;  // data empty: no folder, an error
     };
     const Case cases[] = {
-        {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/home/p"}}, "/x/popit"},
-        {{{"HOME", "/home/p"}}, "/home/p/.local/share/popit"},
-        {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/p"}}, "/home/p/.local/share/popit"},
-        {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.local/share/popit"},
-        {{}, ""},
+        {{{"XDG_DATA_HOME", "/x"}, {"XDG_CACHE_HOME", "/c"}, {"XDG_CONFIG_HOME", "/k"}, {"HOME", "/home/p"}},
+         "/x/popit", "/c/popit", "/k/popit"},
+        {{{"HOME", "/home/p"}}, "/home/p/.local/share/popit", "/home/p/.cache/popit", "/home/p/.config/popit"},
+        {{{"XDG_DATA_HOME", "relative"}, {"XDG_CACHE_HOME", "rel"}, {"XDG_CONFIG_HOME", ""}, {"HOME", "/home/p"}},
+         "/home/p/.local/share/popit", "/home/p/.cache/popit", "/home/p/.config/popit"},
+        // Without a home the cache and the window's settings go with the data.
+        {{{"XDG_DATA_HOME", "/x"}}, "/x/popit", "/x/popit/cache", "/x/popit"},
+        {{}, "", "", ""},
     };
     for (const auto& c : cases) {
         auto parsed = ParseOptions({"--headless"}, Env(c.env));
-        if (c.expected.empty()) {
+        if (c.data.empty()) {
             EXPECT_FALSE(parsed.options);
             EXPECT_NE(parsed.error.find("--data-dir"), std::string::npos) << parsed.error;
         } else {
             ASSERT_TRUE(parsed.options) << parsed.error;
-            EXPECT_EQ(parsed.options->dataDir, c.expected);
+            EXPECT_EQ(parsed.options->dataDir, c.data);
+            EXPECT_EQ(parsed.options->cacheDir, c.cache);
+            EXPECT_EQ(parsed.options->configDir, c.config);
         }
     }
-    // An explicit folder needs no environment.
-    auto explicitDir = ParseOptions({"--data-dir", "/d"}, Env({}));
+    // A given folder needs no environment and holds everything, whatever the environment says.
+    auto explicitDir = ParseOptions({"--data-dir", "/d"}, Env({{"XDG_CACHE_HOME", "/c"}, {"HOME", "/home/p"}}));
     ASSERT_TRUE(explicitDir.options) << explicitDir.error;
     EXPECT_EQ(explicitDir.options->dataDir, "/d");
+    EXPECT_EQ(explicitDir.options->cacheDir, "/d/cache");
+    EXPECT_EQ(explicitDir.options->configDir, "/d");
 }
 
 TEST(Options, RefusesBadInputWithAOneLineReason) {
@@ -84,6 +92,8 @@ TEST(Options, RefusesBadInputWithAOneLineReason) {
         {{"--seconds", "-1"}, "--seconds expects a number"},
         {{"--seconds", "inf"}, "--seconds expects a number"},
         {{"--seconds", "1,5"}, "--seconds expects a number"},
+        {{"--seconds", "1e300"}, "--seconds 1e300 is beyond what the clocks hold"},
+        {{"--seconds", "315537897601"}, "--seconds 315537897601 is beyond what the clocks hold"},
         {{"--seed", "-3"}, "--seed expects a whole number"},
         {{"--seed", "1.5"}, "--seed expects a whole number"},
         {{"--seed", "99999999999999999999999"}, "--seed expects a whole number"},
@@ -106,12 +116,26 @@ TEST(Options, RefusesBadInputWithAOneLineReason) {
 }
 
 TEST(Options, HelpListsTheOptionsButNotTheHiddenScene) {
-    auto parsed = Parse({"--help"});
-    ASSERT_TRUE(parsed.options);
-    EXPECT_TRUE(parsed.options->help);
+    for (const char* flag : {"--help", "-h"}) {
+        // Asked for, the help is given whatever else is wrong (here: no data folder).
+        auto parsed = ParseOptions({flag}, Env({}));
+        ASSERT_TRUE(parsed.options) << flag << ": " << parsed.error;
+        EXPECT_TRUE(parsed.options->help) << flag;
+    }
     std::string usage = UsageText();
     for (const char* name : {"--headless", "--window", "--data-dir", "--resources", "--seconds", "--screenshot", "--script",
-                             "--events", "--state", "--seed", "--now", "--device", "--bot", "--log-level"})
+                             "--events", "--state", "--seed", "--now", "--device", "--bot", "--log-level", "--version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.find("--scene"), std::string::npos);
+}
+
+TEST(Options, VersionAndTheLongestRun) {
+    auto version = ParseOptions({"--version"}, Env({}));
+    ASSERT_TRUE(version.options) << version.error;
+    EXPECT_TRUE(version.options->version);
+    EXPECT_EQ(VersionText().rfind("popit ", 0), 0u) << VersionText();
+
+    auto longest = Parse({"--seconds", "315537897600"});
+    ASSERT_TRUE(longest.options) << longest.error;
+    EXPECT_EQ(longest.options->seconds, MaxSeconds);
 }

@@ -57,7 +57,12 @@ TEST(Script, NamesTheFileAndLineOfABadLine) {
         {"5 click a b", "click takes 1 argument, not 2"},
         {"5 move 1", "move takes 2 arguments, not 1"},
         {"5 move left 1", "X must be a number, not 'left'"},
-        {"5 sleep -2", "S must be a number from 0 up, not '-2'"},
+        {"5 sleep -2", "S must be a number of seconds from 0 up, not '-2'"},
+        // Longer than the clocks hold: refused instead of wrapping round to the past.
+        {"1e300 quit", "time 1e300 is beyond what the clocks hold (at most 315537897600 seconds"},
+        {"5 sleep 1e300", "S 1e300 is beyond what the clocks hold"},
+        {"5 sleep 9.2e12", "S 9.2e12 is beyond what the clocks hold"},
+        {"5 teleport north", "TILE_ID must be a whole number, not 'north'"},
         {"5 key Hyper", "unknown key 'Hyper'"},
         {"5 touch 1 2 press", "'press' is not one of down|move|up"},
         {"5 consent decline", "'decline' is not one of accept"},

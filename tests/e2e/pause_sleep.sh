@@ -29,3 +29,13 @@ assert len(quits) == 1 and abs(seconds(quits[0]["now"]) - 3604.0) < 0.05, quits
 assert abs(state["t"] - 2.0) < 0.05, state["t"]
 assert abs(quits[0]["t"] - state["t"]) < 1e-9
 PY
+
+# The wall clock stops at the calendar's last instant, so the dates the game saves read back: a
+# relaunch finds its last visit instead of an unreadable "login_data".
+printf '0 consent accept\n1 pause\n1 sleep 315537897600\n2 quit\n' >"$work/late.txt"
+run_popit "$work/out" "$work/err" --headless --data-dir "$work/late" --now "9999-12-31T23:00:00+01:00" --seconds 5 \
+    --script "$work/late.txt" --state "$work/late.json" || fail "the run at the calendar's end failed: $(cat "$work/err")"
+grep -q '"now": "9999-12-31T23:59:59.9999990+01:00"' "$work/late.json" || fail "the clock went past the end: $(cat "$work/late.json")"
+run_popit "$work/out" "$work/err" --headless --data-dir "$work/late" --now "9999-12-31T23:00:00+01:00" --seconds 1 \
+    --events "$work/late.jsonl" || fail "the relaunch at the calendar's end failed: $(cat "$work/err")"
+! grep -q "login_data" "$work/late.jsonl" || fail "the saved visit did not read back: $(grep login_data "$work/late.jsonl")"

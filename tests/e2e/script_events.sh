@@ -38,9 +38,13 @@ has_event "$ev" 'e["type"] == "log" and e["level"] == "warning" and e["text"].st
 has_event "$ev" 'e["type"] == "TestAppQuit" and i == len(events) - 1'
 
 # At the default level the warning shows on standard error too, and events can go to standard output.
-printf '0.1 click no_such_button\n' >"$work/script.txt"
+# The script may come through a pipe.
+mkfifo "$work/script.fifo"
+# (bounded, so a run that never opens the pipe does not leave the writer behind)
+timeout 60 sh -c 'printf "0.1 click no_such_button\n" >"$1"' sh "$work/script.fifo" &
 run_popit "$work/out" "$work/err" --headless --scene e2e_test --data-dir "$work/data" --now "$now" --seconds 0.5 \
-    --script "$work/script.txt" --events - || fail "the second run failed: $(cat "$work/err")"
+    --script "$work/script.fifo" --events - || fail "the second run failed: $(cat "$work/err")"
+wait
 grep -q "warning: click no_such_button" "$work/err" || fail "no warning on standard error: $(cat "$work/err")"
 has_event "$work/out" 'e["type"] == "log" and "no_such_button" in e["text"]'
 

@@ -46,3 +46,9 @@ xvfb-run -a -s '-screen 0 1280x720x24' "$popit" --window --data-dir "$work/data"
 grep -q "Window settings .* are unreadable" "$work/err" || fail "unreadable settings went unmentioned: $(cat "$work/err")"
 python3 -c 'import json,sys; w=json.load(open(sys.argv[1])); assert (w["width"], w["height"]) == (1280, 720), w' \
     "$work/data/window.json" || fail "the settings were not written afresh: $(cat "$work/data/window.json")"
+
+# With the system's own sound driver (on a machine without a sound card: none to open), standard
+# error has the program's lines only, not the sound library's.
+env -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 1280x720x24' "$popit" --window --scene e2e_test --data-dir "$work/data" \
+    --now "$now" --seconds 0.2 >"$work/out" 2>"$work/err" || fail "the window with the system's sound failed: $(cat "$work/err")"
+! grep -qvE '^(info|warning|error): ' "$work/err" || fail "lines not from the program on standard error: $(cat "$work/err")"

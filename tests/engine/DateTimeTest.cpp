@@ -193,3 +193,30 @@ TEST(SimulatedWallClock, AdvancesWithRealTimeAndExactJumps) {
     clock.Jump(10 * 60 + 59);
     EXPECT_EQ(FormatIso8601(clock.NowLocal()), "2026-01-01T10:11:00.8000000+01:00");
 }
+
+TEST(SimulatedWallClock, StopsAtTheCalendarsEndSoWhatItWritesReadsBack) {
+    struct Case {
+        const char* start;
+        double jump;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {"9999-12-31T23:59:58+00:00", 5, "9999-12-31T23:59:59.9999990+00:00"},
+        // Its local reading stays inside the calendar too, and so does its UTC one.
+        {"9999-12-31T23:00:00+02:00", 3600, "9999-12-31T23:59:59.9999990+02:00"},
+        {"9999-12-31T20:00:00-05:00", 0, "9999-12-31T18:59:59.9999990-05:00"},
+        // Jumps longer than the calendar saturate instead of overflowing.
+        {"2026-01-01T10:00:00+00:00", 1e300, "9999-12-31T23:59:59.9999990+00:00"},
+        {"2026-01-01T10:00:00+00:00", 9.3e12, "9999-12-31T23:59:59.9999990+00:00"},
+    };
+    for (const Case& c : cases) {
+        int64_t real = 2'000'000;
+        SimulatedWallClock clock(*ParseIso8601(c.start), [&real] { return real; });
+        clock.Jump(c.jump);
+        clock.Jump(c.jump);
+        EXPECT_EQ(FormatIso8601(clock.NowLocal()), c.reads) << c.start;
+        EXPECT_TRUE(ParseIso8601(FormatIso8601(clock.NowLocal()))) << c.start;
+        EXPECT_TRUE(DateTime::FromBinary(clock.NowLocal().ToBinaryLocal(), clock.NowLocal().offsetSeconds)) << c.start;
+        EXPECT_TRUE(DateTime::FromBinary(clock.NowUtc().ToBinaryUtc(), 0)) << c.start;
+    }
+}

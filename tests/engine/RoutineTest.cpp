@@ -16,6 +16,15 @@ struct Host : Component {
     ENGINE_COMPONENT(Host)
 };
 
+// The asan build runs LeakSanitizer at exit; other builds cannot see a leak.
+constexpr bool LeakCheckerRuns() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 Routine Counter(int& count, double seconds) {
     count++;
     co_await WaitSeconds(seconds);
@@ -168,6 +177,7 @@ TEST(Task, FireAndForgetLogsFaults) {
 
 TEST(Task, PendingFramesAreReleasedAtShutdown) {
     // LeakSanitizer guards this: frames waiting on a never-completed source must not leak.
+    if (!LeakCheckerRuns()) GTEST_SKIP() << "only the leak checker of the asan build sees this fault";
     auto* tcs = new TaskCompletionSource<int>();
     {
         Engine e;
@@ -181,6 +191,7 @@ TEST(Task, PendingFramesAreReleasedAtShutdown) {
 
 TEST(Task, FireAndForgetOfANeverFinishingTaskDoesNotLeak) {
     // LeakSanitizer guards this: the fault logger must not keep its own task alive.
+    if (!LeakCheckerRuns()) GTEST_SKIP() << "only the leak checker of the asan build sees this fault";
     auto* tcs = new TaskCompletionSource<void>();
     {
         Engine e;

@@ -109,6 +109,16 @@ TEST(Ease, MidValuesFollowTheUsualFormulas) {
         {Ease::OutBounce, 0.2f, 0.3025f},
         {Ease::InBounce, 0.5f, 0.234375f},
         {Ease::InOutBounce, 0.25f, 0.1171875f},
+        // The second half of an in-out curve mirrors its first: f(t) = 1 - f(1 - t).
+        {Ease::InOutSine, 0.8f, 0.904508f},
+        {Ease::InOutCubic, 0.8f, 0.968f},
+        {Ease::InOutQuart, 0.8f, 0.9872f},
+        {Ease::InOutQuint, 0.8f, 0.99488f},
+        {Ease::InOutExpo, 0.8f, 0.992188f},
+        {Ease::InOutCirc, 0.8f, 0.958258f},
+        {Ease::InOutBack, 0.8f, 1.092556f},
+        {Ease::InOutElastic, 0.8f, 1.003906f},
+        {Ease::InOutBounce, 0.8f, 0.88625f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-4f) << EaseName(c.ease) << " at " << c.t;

@@ -85,13 +85,19 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
         {R"({"installedPackages": ["a", 3]})", "\"installedPackages\" must be an array of strings"},
         {R"({"adTracking": true})", "\"adTracking\" must be an object"},
         {R"({"locale": ""})", "\"locale\" must not be empty"},
+        // A refused file says only why: its unknown members are not warned about as well.
+        {R"({"tablte": true, "display": {"widht": 5}, "memoryMb": 1.5})", "\"memoryMb\" must be a whole number"},
     };
+    engine::Console::StartCapture();
+    engine::Console::ClearCaptured();
     for (const auto& c : cases) {
         auto loaded = DeviceProfile::Parse(c.json, "device.json");
         EXPECT_FALSE(loaded) << c.json;
         EXPECT_NE(loaded.error.find(c.error), std::string::npos) << c.json << " gave: " << loaded.error;
         EXPECT_EQ(loaded.error.rfind("device.json", 0), 0u) << loaded.error;
     }
+    EXPECT_TRUE(engine::Console::Captured().empty()) << engine::Console::Captured().front().text;
+    engine::Console::StopCapture();
 }
 
 TEST(DeviceProfile, LoadsFromAFileAndWarnsAboutUnknownMembers) {

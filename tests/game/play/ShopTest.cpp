@@ -23,19 +23,29 @@ protected:
         return shop;
     }
 
-    // Coin transfers per frame while the sale runs (frames without one left out).
-    std::vector<int> Batches(int frames) {
+    // Coin transfers per frame while the sale runs (frames without one left out), and how many
+    // frames apart those frames are.
+    struct Sale {
         std::vector<int> batches;
+        std::vector<int> gaps;
+    };
+    Sale Sell(int frames) {
+        Sale sale;
         int count = 0;
+        int last = -1;
         engine::EventKey key = Totals().OnCoinChanged.Add([&](int) { ++count; });
         for (int i = 0; i < frames; ++i) {
             count = 0;
             Engine().Step();
-            if (count) batches.push_back(count);
+            if (!count) continue;
+            sale.batches.push_back(count);
+            if (last >= 0) sale.gaps.push_back(i - last);
+            last = i;
         }
         Totals().OnCoinChanged.Remove(key);
-        return batches;
+        return sale;
     }
+    std::vector<int> Batches(int frames) { return Sell(frames).batches; }
 };
 
 TEST_F(ShopTest, SellsEverythingCarriedInBatchesOfTenAfterTheFirstEleven) {
@@ -64,7 +74,11 @@ TEST_F(ShopTest, SellsEverythingCarriedInBatchesOfTenAfterTheFirstEleven) {
         player.GetInventory().Add(c.kind, c.units);
         const int coins = Totals().CoinCount();
         player.GetTransform().SetPosition({x, 0, 0});
-        EXPECT_EQ(Batches(120), c.batches) << c.name;
+        Sale sale = Sell(120);
+        EXPECT_EQ(sale.batches, c.batches) << c.name;
+        // A pause of 0.05 s between batches: three frames at 60 a second.
+        const size_t pauses = c.batches.empty() ? 0 : c.batches.size() - 1;
+        EXPECT_EQ(sale.gaps, std::vector<int>(pauses, 3)) << c.name;
         EXPECT_EQ(Totals().CoinCount() - coins, c.coins) << c.name;
         EXPECT_EQ(player.GetInventory().Count(c.kind), 0) << c.name << ": exactly what was carried";
         player.Owner().SetActive(false);
