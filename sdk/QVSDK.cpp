@@ -134,6 +134,13 @@ bool QVSDK::ConfigFlag(const char* key) const { return GetLocalParameter(key) ==
 void QVSDK::Start() {
     LoadConfiguration();
 
+    // Until the analytics consent is known the native side collects nothing.
+    auto consent = Consent();
+    if (!consent || consent->GetConsentStatus(ConsentType::Analytics) == ConsentStatus::Unknown) {
+        FirebaseBinding::SetConsent(false);
+        SetCrashlyticsCollectionEnabled(false);
+    }
+
     bool midCore = TextUtility::ToUpper(GetLocalParameter("QV_MidCore")) == "TRUE";
     bool reporterActive = TextUtility::ToUpper(GetLocalParameter("QV_USE_AF_SKADNETWORK")) != "TRUE";
     if (midCore) ConversionReporter::SetCurrent(std::make_unique<MidCoreConversionReporter>(reporterActive));
@@ -178,7 +185,6 @@ void QVSDK::SubscribeToConsent() {
             engine::Console::Error(
                 "QVSDK: there is no consent service; analytics collection, attribution, personalised ads and crash "
                 "collection stay off for this launch");
-            FirebaseBinding::SetConsent(false);
         }
         return;
     }
