@@ -360,6 +360,10 @@ void DeviceProfile::SetCurrent(DeviceProfile profile) {
     CurrentSlot() = std::move(next);
 }
 
-void DeviceProfile::ResetCurrent() { SetCurrent(DeviceProfile{}); }
+void DeviceProfile::ResetCurrent() {
+    auto defaults = std::make_shared<const DeviceProfile>();
+    std::lock_guard lock(CurrentMutex());
+    CurrentSlot() = std::move(defaults);
+}
 
 }  // namespace platform

@@ -146,9 +146,14 @@ void AdImpressionTracker::StoreList() {
         prefs.DeleteKey(ImpressionListKey);
         return;
     }
-    engine::Json array = engine::Json::array();
-    for (const auto& entry : impressionList) array.push_back(entry);
-    prefs.SetString(ImpressionListKey, engine::DumpJson(array));
+    // Written element by element: the queue is not copied into one document first.
+    std::string text = "[";
+    for (const auto& entry : impressionList) {
+        if (text.size() > 1) text += ',';
+        text += engine::DumpJson(entry);
+    }
+    text += ']';
+    prefs.SetString(ImpressionListKey, text);
 }
 
 void AdImpressionTracker::StartUploadLoop() {
