@@ -18,10 +18,12 @@ const char* LevelName(engine::LogLevel level) {
 
 EventStream::~EventStream() { Close(); }
 
-bool EventStream::Open(const std::string& target, engine::LogLevel stderrLevel, std::string& error) {
+bool EventStream::Open(const std::string& target, engine::LogLevel stderrLevel, engine::LogLevel eventsLevel,
+                       std::string& error) {
     Close();
     _stderrLevel = stderrLevel;
     _target = target == "-" ? "standard output" : "'" + target + "'";
+    _eventsLevel = eventsLevel;
     if (target == "-") {
         _file = stdout;
     } else if (!target.empty()) {
@@ -67,7 +69,7 @@ void EventStream::Log(const engine::LogEntry& entry) {
         std::lock_guard lock(_mutex);
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
-    if (entry.level == engine::LogLevel::Info || !_file) return;
+    if (entry.level < _eventsLevel || !_file) return;
     engine::Json fields = {{"level", LevelName(entry.level)}, {"text", entry.text}};
     if (!entry.context.empty()) fields["object"] = entry.context;
     engine::EventLog::Emit("log", fields);

@@ -33,6 +33,14 @@ std::string Raise(Options& o, const std::string&) {
     return {};
 }
 
+std::string SetLevel(engine::LogLevel& level, const std::string& v) {
+    if (v == "info") level = engine::LogLevel::Info;
+    else if (v == "warning") level = engine::LogLevel::Warning;
+    else if (v == "error") level = engine::LogLevel::Error;
+    else return "expects info, warning or error, not '" + v + "'";
+    return {};
+}
+
 std::string SetMode(Options& o, Options::Mode mode, const char* self) {
     if (o.mode != Options::Mode::Auto && o.mode != mode) return std::string("cannot be combined with ") + self;
     o.mode = mode;
@@ -78,13 +86,9 @@ const OptionRule rules[] = {
     {"--device", "FILE", "device and peer profile (JSON)", Keep<&Options::device>},
     {"--bot", nullptr, "autoplay", Raise<&Options::bot>},
     {"--log-level", "LEVEL", "info, warning or error: what goes to standard error",
-     [](Options& o, const std::string& v) {
-         if (v == "info") o.logLevel = engine::LogLevel::Info;
-         else if (v == "warning") o.logLevel = engine::LogLevel::Warning;
-         else if (v == "error") o.logLevel = engine::LogLevel::Error;
-         else return "expects info, warning or error, not '" + v + "'";
-         return std::string();
-     }},
+     [](Options& o, const std::string& v) { return SetLevel(o.logLevel, v); }},
+    {"--events-log-level", "LEVEL", "info, warning (default) or error: log lines that also become log events",
+     [](Options& o, const std::string& v) { return SetLevel(o.eventsLogLevel, v); }},
     {"--help", nullptr, "show this text (also -h)", Raise<&Options::help>},
     {"--version", nullptr, "show the version", Raise<&Options::version>},
 };

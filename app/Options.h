@@ -29,6 +29,7 @@ struct Options {
     std::filesystem::path device;
     bool bot = false;
     engine::LogLevel logLevel = engine::LogLevel::Info;
+    engine::LogLevel eventsLogLevel = engine::LogLevel::Warning;  // log lines that become events
     std::string scene;                    // hidden: a registered scene to load instead of the game's
     bool help = false;
     bool version = false;

@@ -21,12 +21,14 @@
 #include "engine/StateSnapshot.h"
 #include "engine/WallClock.h"
 #include "framework/core/Core.h"
+#include "framework/native/NativeServiceTypes.h"
 #include "framework/privacy/PrivacyTypes.h"
 #include "framework/privacy/SystemLocaleProvider.h"
 #include "game/content/GameScenes.h"
 #include "platform/DeviceProfile.h"
 #include "platform/JavaLocale.h"
 #include "platform/PrivacyPopup.h"
+#include "platform/SdkStandIns.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +144,7 @@ int Program::Run() {
     std::signal(SIGPIPE, SIG_IGN);
     // Outlives the engine, so what happens while it shuts down is still written.
     EventStream events;
-    if (!events.Open(_options.events, _options.logLevel, error)) return Fail(BadInput, error);
+    if (!events.Open(_options.events, _options.logLevel, _options.eventsLogLevel, error)) return Fail(BadInput, error);
 
     engine::EngineConfig config;
     config.seed = _options.seed;
@@ -159,9 +161,10 @@ int Program::Run() {
 
     RegisterGameScenes(engine.GetScenes());
     RegisterTestScene(engine.GetScenes());
-    // The native side of the device: its privacy popup and its locale.
+    // The native side of the device: its privacy popup, its locale and the SDKs' plugins.
     platform::PrivacyPopup::Install();
     platform::JavaLocale::Install();
+    platform::SdkStandIns::Install();
     if (!_options.scene.empty()) {
         if (!engine.GetScenes().IsRegistered(_options.scene))
             return Fail(BadInput, "there is no scene named '" + _options.scene + "'");
@@ -169,6 +172,7 @@ int Program::Run() {
     } else {
         // The framework starts before the first scene loads, as it would at app start.
         Strova::Privacy::RegisterPrivacyTypes();
+        Strova::Native::RegisterNativeServiceTypes();
         Strova::Privacy::SystemLocaleProvider::Initialize();
         Strova::Core::AutoStart();
         StartGame(engine.GetScenes());

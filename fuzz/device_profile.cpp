@@ -1,8 +1,12 @@
-// The device and peer profile given with --device.
-#include "FuzzSupport.h"
+// The device profile (--device), with the members of the SDK's stand-ins and peers.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "platform/DeviceProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    platform::DeviceProfile::Parse(std::string(fuzz::Text(data, size)), "fuzz");
+    auto loaded = platform::DeviceProfile::Parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+    if (loaded) (void)loaded.profile->IsoCountry();
     return 0;
 }

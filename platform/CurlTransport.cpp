@@ -1,8 +1,13 @@
 #include "platform/CurlTransport.h"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 
 namespace platform {
@@ -64,9 +69,33 @@ HttpResponse Failed(std::string error) {
 }
 }  // namespace
 
-CurlTransport::CurlTransport() {
+// Adds the PEM text's certificates to the connection's store, next to the system's.
+static CURLcode AddTrustedCertificates(CURL*, void* sslContext, void* pemText) {
+    const auto* pem = static_cast<const std::string*>(pemText);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    BIO* bio = BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size()));
+    if (!bio || !store) {
+        BIO_free(bio);
+        return CURLE_SSL_CERTPROBLEM;
+    }
+    int added = 0;
+    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+        if (X509_STORE_add_cert(store, cert) == 1) ++added;
+        X509_free(cert);
+    }
+    BIO_free(bio);
+    return added > 0 ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+}
+
+CurlTransport::CurlTransport(std::string extraTrustedCertificates) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!extraTrustedCertificates.empty()) {
+        std::ifstream in(extraTrustedCertificates, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        _extraTrustedCertificates = text.str();
+    }
 }
 
 HttpResponse CurlTransport::Send(const HttpRequest& request) {
@@ -108,6 +137,12 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &x);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!_extraTrustedCertificates.empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddTrustedCertificates);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &_extraTrustedCertificates);
+    }
 
     if (request.method == "GET") {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);

@@ -9,6 +9,7 @@
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
+#include "platform/CountryCodes.h"
 
 namespace platform {
 namespace {
@@ -34,7 +35,9 @@ public:
         return it == _object.end() ? nullptr : &*it;
     }
     bool Fail(const char* key, const char* what) {
-        if (_error.empty()) _error = _source + ": member \"" + _path + key + "\" " + what;
+        std::string name = _path + key;
+        if (!*key && !name.empty() && name.back() == '.') name.pop_back();  // the object itself
+        if (_error.empty()) _error = _source + ": member \"" + name + "\" " + what;
         return false;
     }
     bool Text(const char* key, std::string& out, bool allowEmpty = false) {
@@ -72,6 +75,36 @@ public:
         out = static_cast<float>(v);
         return true;
     }
+    // Seconds from now until a stand-in answers.
+    bool Latency(const char* key, double& out) {
+        const Json* j = Member(key);
+        if (!j) return false;
+        if (!j->is_number()) return Fail(key, "must be a number of seconds");
+        double v = j->get<double>();
+        if (!(v >= 0) || !std::isfinite(v) || v > 1e6) return Fail(key, "must be a number of seconds from 0 up");
+        out = v;
+        return true;
+    }
+    bool Url(const char* key, std::string& out) {
+        std::string text;
+        if (!Text(key, text)) return false;
+        if (text.rfind("https://", 0) != 0 && text.rfind("http://", 0) != 0) return Fail(key, "must be an http or https URL");
+        if (text.find_first_of(" \t\r\n") != std::string::npos) return Fail(key, "must be an http or https URL");
+        out = std::move(text);
+        return true;
+    }
+    bool OneOf(const char* key, std::string& out, std::initializer_list<const char*> choices) {
+        std::string text;
+        if (!Text(key, text)) return false;
+        for (const char* c : choices)
+            if (text == c) {
+                out = std::move(text);
+                return true;
+            }
+        std::string what = "must be one of";
+        for (const char* c : choices) what += std::string(" \"") + c + "\"";
+        return Fail(key, what.c_str());
+    }
     bool TextList(const char* key, std::vector<std::string>& out) {
         const Json* j = Member(key);
         if (!j) return false;
@@ -83,6 +116,14 @@ public:
         }
         out = std::move(list);
         return true;
+    }
+    const Json* Array(const char* key) {
+        const Json* j = Member(key);
+        if (j && !j->is_array()) {
+            Fail(key, "must be an array");
+            return nullptr;
+        }
+        return j;
     }
     const Json* Object(const char* key) {
         const Json* j = Member(key);
@@ -108,6 +149,93 @@ private:
     std::set<std::string> _seen;
 };
 
+void ReadRemoteConfig(const Json& node, RemoteConfigPeer& out, Findings& found, const std::string& source) {
+    Reader r(node, "remoteConfig.", found, source);
+    r.OneOf("initialize", out.initialize, {"succeed", "fail", "silent"});
+    r.OneOf("reply", out.reply, {"list", "json"});
+    r.Url("url", out.url);
+    if (const Json* fetches = r.Array("fetches")) {
+        std::vector<RemoteConfigFetch> list;
+        for (size_t i = 0; i < fetches->size() && found.error.empty(); ++i) {
+            const Json& f = (*fetches)[i];
+            std::string path = "remoteConfig.fetches[" + std::to_string(i) + "].";
+            if (!f.is_object()) {
+                r.Fail(("fetches[" + std::to_string(i) + "]").c_str(), "must be an object");
+                break;
+            }
+            Reader fr(f, path, found, source);
+            RemoteConfigFetch fetch;
+            bool fail = false, silent = false;
+            fr.Latency("latencySeconds", fetch.latencySeconds);
+            if (const Json* values = fr.Object("values")) fetch.values = *values;
+            bool json = fr.Text("json", fetch.json, true);
+            fr.Flag("fail", fail);
+            fr.Flag("silent", silent);
+            int kinds = (f.contains("values") ? 1 : 0) + (json ? 1 : 0) + (fail ? 1 : 0) + (silent ? 1 : 0);
+            if (found.error.empty() && kinds != 1) fr.Fail("", "must hold exactly one of \"values\", \"json\", \"fail\": true, \"silent\": true");
+            fetch.kind = fail     ? RemoteConfigFetch::Kind::Fail
+                         : silent ? RemoteConfigFetch::Kind::Silent
+                         : json   ? RemoteConfigFetch::Kind::Json
+                                  : RemoteConfigFetch::Kind::Values;
+            fr.WarnUnknown();
+            list.push_back(std::move(fetch));
+        }
+        if (list.empty() && found.error.empty()) r.Fail("fetches", "must not be empty");
+        out.fetches = std::move(list);
+    }
+    r.WarnUnknown();
+}
+
+void ReadAttribution(const Json& node, AttributionPeer& out, Findings& found, const std::string& source) {
+    Reader r(node, "attribution.", found, source);
+    if (const Json* c = r.Member("conversion")) {
+        if (c->is_object()) out.conversion = *c;
+        else if (c->is_string() && c->get_ref<const std::string&>() == "fail") out.outcome = AttributionPeer::Outcome::Fail;
+        else if (c->is_string() && c->get_ref<const std::string&>() == "silent") out.outcome = AttributionPeer::Outcome::Silent;
+        else r.Fail("conversion", "must be an object, \"fail\" or \"silent\"");
+    }
+    std::string text;
+    if (r.Text("conversionText", text, true)) out.conversionText = std::move(text);
+    r.Latency("latencySeconds", out.latencySeconds);
+    r.Text("deviceId", out.deviceId);
+    r.WarnUnknown();
+}
+
+void ReadPush(const Json& node, PushPeer& out, Findings& found, const std::string& source) {
+    Reader r(node, "push.", found, source);
+    if (const Json* t = r.Member("token")) {
+        if (t->is_null()) out.token.reset();
+        else if (t->is_string() && !t->get_ref<const std::string&>().empty()) out.token = t->get<std::string>();
+        else r.Fail("token", "must be a non-empty string or null");
+    }
+    r.OneOf("fetch", out.fetch, {"succeed", "fail", "silent"});
+    r.Latency("latencySeconds", out.latencySeconds);
+    if (const Json* messages = r.Array("messages")) {
+        for (size_t i = 0; i < messages->size() && found.error.empty(); ++i) {
+            const Json& m = (*messages)[i];
+            std::string name = "messages[" + std::to_string(i) + "]";
+            if (!m.is_object()) {
+                r.Fail(name.c_str(), "must be an object");
+                break;
+            }
+            Reader mr(m, "push." + name + ".", found, source);
+            PushMessage message;
+            if (!mr.Latency("atSeconds", message.atSeconds)) mr.Fail("atSeconds", "is required");
+            const Json* json = mr.Member("json");
+            if (!json) mr.Fail("json", "is required");
+            else message.json = json->is_string() ? json->get<std::string>() : json->dump();
+            mr.WarnUnknown();
+            out.messages.push_back(std::move(message));
+        }
+    }
+    if (const Json* extras = r.Object("launchExtras")) {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (auto it = extras->begin(); it != extras->end(); ++it) list.emplace_back(it.key(), engine::TextForm(it.value()));
+        out.launchExtras = std::move(list);
+    }
+    r.WarnUnknown();
+}
+
 std::shared_ptr<const DeviceProfile>& CurrentSlot() {
     static std::shared_ptr<const DeviceProfile> current = std::make_shared<const DeviceProfile>();
     return current;
@@ -123,6 +251,11 @@ double DisplayMetrics::DiagonalInches() const {
     double w = width / static_cast<double>(xdpi);
     double h = height / static_cast<double>(ydpi);
     return std::sqrt(w * w + h * h);
+}
+
+std::string DeviceProfile::IsoCountry() const {
+    if (!country.empty()) return country;
+    return CountryCodes::ThreeLetter(region);
 }
 
 bool DeviceProfile::IsInstalled(const std::string& package) const {
@@ -172,6 +305,7 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
         if (r.Positive("dpi", dpi)) p.display.xdpi = p.display.ydpi = dpi;
         r.Positive("xdpi", p.display.xdpi);
         r.Positive("ydpi", p.display.ydpi);
+        r.Flag("readable", p.displayReadable);
         r.WarnUnknown();
     }
     if (!top.Flag("tablet", p.tablet)) p.tablet = p.display.DiagonalInches() >= 7.0;
@@ -189,6 +323,33 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
     top.Int("memoryMb", p.memoryMb, 0);
     top.Flag("online", p.online);
     if (const Json* ads = top.Object("ads")) p.ads = *ads;
+    top.Flag("hmsOnly", p.hmsOnly);
+    if (top.Text("country", p.country)) {
+        if (p.country.size() != 3) top.Fail("country", "must be a three-letter country code");
+    }
+    if (const Json* a = top.Object("analytics")) {
+        Reader r(*a, "analytics.", found, source);
+        r.Text("appInstanceId", p.analytics.appInstanceId);
+        r.Latency("latencySeconds", p.analytics.latencySeconds);
+        r.WarnUnknown();
+    }
+    if (const Json* rc = top.Object("remoteConfig")) ReadRemoteConfig(*rc, p.remoteConfig, found, source);
+    if (const Json* at = top.Object("attribution")) ReadAttribution(*at, p.attribution, found, source);
+    if (const Json* fb = top.Object("facebook")) {
+        Reader r(*fb, "facebook.", found, source);
+        r.OneOf("initialize", p.facebook.initialize, {"succeed", "silent"});
+        r.Latency("latencySeconds", p.facebook.latencySeconds);
+        r.WarnUnknown();
+    }
+    if (const Json* push = top.Object("push")) ReadPush(*push, p.push, found, source);
+    if (const Json* peers = top.Object("peers")) {
+        Reader r(*peers, "peers.", found, source);
+        r.Url("impressionServer", p.peers.impressionServer);
+        if (r.Text("trustedCertificates", p.peers.trustedCertificates) && found.error.empty() &&
+            !engine::ReadFile(p.peers.trustedCertificates))
+            r.Fail("trustedCertificates", "must name a readable PEM file");
+        r.WarnUnknown();
+    }
     top.WarnUnknown();
 
     if (!found.error.empty()) return {std::nullopt, found.error};
@@ -207,6 +368,10 @@ void DeviceProfile::SetCurrent(DeviceProfile profile) {
     CurrentSlot() = std::move(next);
 }
 
-void DeviceProfile::ResetCurrent() { SetCurrent(DeviceProfile{}); }
+void DeviceProfile::ResetCurrent() {
+    auto defaults = std::make_shared<const DeviceProfile>();
+    std::lock_guard lock(CurrentMutex());
+    CurrentSlot() = std::move(defaults);
+}
 
 }  // namespace platform

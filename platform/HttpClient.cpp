@@ -1,5 +1,8 @@
 #include "platform/HttpClient.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "platform/CurlTransport.h"
 #include "platform/DeviceProfile.h"
 #include "platform/EngineScoped.h"
@@ -8,11 +11,34 @@ namespace platform {
 namespace {
 EngineScoped<HttpClient>& Scoped() {
     static EngineScoped<HttpClient> scoped([] {
-        return std::make_shared<HttpClient>(std::make_shared<CurlTransport>(), std::make_shared<SystemThreadStarter>());
+        auto transport = std::make_shared<CurlTransport>(DeviceProfile::Current()->peers.trustedCertificates);
+        return std::make_shared<HttpClient>(std::move(transport), std::make_shared<SystemThreadStarter>());
     });
     return scoped;
 }
+
+std::mutex inFlightMutex;
+std::condition_variable inFlightChanged;
+int inFlight = 0;
+
+void ChangeInFlight(int by) {
+    {
+        std::lock_guard lock(inFlightMutex);
+        inFlight += by;
+    }
+    inFlightChanged.notify_all();
+}
 }  // namespace
+
+int HttpClient::InFlight() {
+    std::lock_guard lock(inFlightMutex);
+    return inFlight;
+}
+
+void HttpClient::WaitForExchanges() {
+    std::unique_lock lock(inFlightMutex);
+    inFlightChanged.wait(lock, [] { return inFlight == 0; });
+}
 
 HttpClient::HttpClient(std::shared_ptr<IHttpTransport> transport, std::shared_ptr<IThreadStarter> threads)
     : _transport(std::move(transport)), _threads(std::move(threads)) {}
@@ -29,7 +55,10 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
     }
     engine::TaskCompletionSource<HttpResponse> source;
     auto task = source.GetTask();
-    auto work = [source, transport = _transport, request = std::move(request)]() mutable {
+    // Counts as in flight until the work has answered, or was dropped without running.
+    ChangeInFlight(1);
+    std::shared_ptr<void> exchange(nullptr, [](void*) { ChangeInFlight(-1); });
+    auto work = [source, transport = _transport, request = std::move(request), exchange]() mutable {
         HttpResponse response;
         try {
             response = transport->Send(request);
@@ -38,8 +67,11 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
             response.networkError = true;
             response.error = e.what();
         }
+        // The answer is set (its awaiters queued for the main thread) before the exchange counts as over.
         source.TrySetResult(std::move(response));
+        exchange.reset();
     };
+    exchange.reset();
     try {
         _threads->Start("http", std::move(work));
     } catch (const std::exception& e) {  // no thread to be had: the request fails, the app goes on

@@ -21,6 +21,12 @@ public:
 
     engine::Task<HttpResponse> SendAsync(HttpRequest request);
 
+    // Exchanges of this process still waiting for their answer.
+    static int InFlight();
+    // Blocks until no exchange is in flight; each ends by its own time-out at the latest. A run on
+    // simulated time calls it before every frame, so an answer lands on the same frame every run.
+    static void WaitForExchanges();
+
     IHttpTransport& Transport() const { return *_transport; }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/Journal.h"
 
+#include <openssl/sha.h>
+
 #include <mutex>
 
 #include "engine/EventLog.h"
@@ -35,6 +37,18 @@ engine::Json Journal::ToJson(const JournalEntry& entry) {
     fields["args"] = std::move(args);
     if (!entry.error.empty()) fields["error"] = entry.error;
     return fields;
+}
+
+std::string Journal::Redacted(std::string_view secret) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), digest);
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out = "[redacted sha256:";
+    for (int i = 0; i < 4; ++i) {
+        out += Hex[digest[i] >> 4];
+        out += Hex[digest[i] & 15];
+    }
+    return out + "]";
 }
 
 void Journal::Record(JournalEntry entry) {

@@ -31,6 +31,9 @@ public:
     static void Clear();
 
     static engine::Json ToJson(const JournalEntry& entry);
+    // How a secret (a key, a token, an id) appears in the journal: "[redacted sha256:<first 8 hex
+    // digits of its SHA-256>]", so a check can tell which value arrived without the value itself.
+    static std::string Redacted(std::string_view secret);
 };
 
 }  // namespace platform

@@ -43,6 +43,10 @@ NativeValue NativeBridge::Get(NativeHandle object, const std::string& field) {
 
 void NativeBridge::Release(NativeHandle object) { Platform()->Release(object); }
 
+NativeHandle NativeBridge::New(const std::string& className, const NativeArgs& args) {
+    return CallStatic(className, "<init>", args).AsHandle();
+}
+
 NativeHandle NativeBridge::CreateProxy(const std::string& interfaceName, ProxyHandler handler) {
     return Platform()->CreateProxy(interfaceName, std::move(handler));
 }

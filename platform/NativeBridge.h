@@ -20,6 +20,8 @@ public:
     static NativeValue GetStatic(const std::string& className, const std::string& field);
     static NativeValue Get(NativeHandle object, const std::string& field);
     static void Release(NativeHandle object);
+    // A new object of the class (its constructor, the static method "<init>"); null when refused.
+    static NativeHandle New(const std::string& className, const NativeArgs& args = {});
     // A native object implementing interfaceName whose methods call handler, from any thread.
     static NativeHandle CreateProxy(const std::string& interfaceName, ProxyHandler handler);
 

@@ -4,7 +4,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
 #include "game/data/GameData.h"
-#include "game/play/RewardedAdButton.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/tl/EventBroadcaster.h"
 #include "game/ui/StringFormatter.h"
 #include "game/world/GameEvents.h"

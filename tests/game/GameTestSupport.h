@@ -9,10 +9,12 @@
 #include "engine/FileIO.h"
 #include "engine/StateSnapshot.h"
 #include "engine/WallClock.h"
+#include "game/ads/ConditionedQVSDKInterstitial.h"
 #include "game/boot/GameContext.h"
 #include "game/data/DatabaseCenter.h"
 #include "game/tl/EventBroadcaster.h"
 #include "game/tl/ObjectPoolNonMB.h"
+#include "sdk/QVSDK.h"
 #include "tests/common/TempDir.h"
 
 namespace gametest {
@@ -42,6 +44,8 @@ inline void ResetGameStatics() {
     Orvane::TL::ObjectPoolNonMB::Clear();
     GameContext::Reset();
     engine::StateSnapshot::Clear();
+    Talvane::HyperCasual::QVSDK::Reset();
+    ConditionedQVSDKInterstitial::Reset();
 }
 
 inline engine::DateTime At(const char* iso) { return *engine::ParseIso8601(iso); }

@@ -112,3 +112,21 @@ TEST(HttpClient, RealThreadsAndLibcurlAgainstALoopbackServer) {
     EXPECT_EQ(out->response.status, 200);
     EXPECT_EQ(out->response.headers.Value("content-type"), "application/json");
 }
+
+TEST(HttpClient, ExchangesCountAsInFlightUntilAnsweredOrDropped) {
+    engine::Engine e;
+    auto threads = std::make_shared<QueuedThreadStarter>();
+    HttpClient client(FakeWith("http://x/a", 200, "ok"), threads);
+    EXPECT_EQ(HttpClient::InFlight(), 0);
+    auto answered = client.SendAsync(HttpRequest::Get("http://x/a"));
+    auto dropped = client.SendAsync(HttpRequest::Get("http://x/a"));
+    EXPECT_EQ(HttpClient::InFlight(), 2);
+    ASSERT_TRUE(threads->RunNext());
+    EXPECT_TRUE(answered.IsCompleted());
+    EXPECT_EQ(HttpClient::InFlight(), 1);
+    // Work that never runs does not hold the clock for ever.
+    threads.reset();
+    client = HttpClient(std::make_shared<FakeHttpTransport>(), std::make_shared<InlineThreadStarter>());
+    EXPECT_EQ(HttpClient::InFlight(), 0);
+    HttpClient::WaitForExchanges();  // returns at once
+}

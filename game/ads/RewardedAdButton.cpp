@@ -1,10 +1,10 @@
-#include "game/play/RewardedAdButton.h"
+#include "game/ads/RewardedAdButton.h"
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/RectTransform.h"
 #include "engine/UiRaycaster.h"
-#include "game/play/IRewardedAdMediator.h"
+#include "game/ads/IRewardedAdMediator.h"
 #include "game/tl/EventBroadcaster.h"
 #include "game/ui/PopupSystem.h"
 

@@ -4,11 +4,12 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Transient.h"
-#include "game/play/IRewardedAdMediator.h"
+#include "game/ads/IRewardedAdMediator.h"
 
-// Rewarded videos through the SDK. The SDK brings no ad network yet, so no video is ever ready:
-// IsReady answers false (starting the once-a-second readiness poll) and Show ends NotLoaded,
-// except in store-review mode, where every video succeeds at once without an ad.
+// Rewarded videos through the SDK facade. IsReady asks the facade and, when no video is ready,
+// polls once a second until one is (raising OnReady). Show plays the video and settles on the
+// first of the facade's success, failure and cancel events; in store-review mode every video
+// succeeds at once without an ad.
 class QVSDKRewardedAdMediator : public engine::Component, public IRewardedAdMediator {
 public:
     ENGINE_COMPONENT(QVSDKRewardedAdMediator)
@@ -21,8 +22,8 @@ public:
     bool IsPolling() const { return _rewardedAdReadyCheck->IsRunning(); }
 
 private:
-    static bool IsRewardedReady(const std::string& placement);
     static engine::Routine ReadyCheck(engine::Ref<QVSDKRewardedAdMediator> self, std::string placement);
+    static engine::Task<RewardedAdResult> Watch(std::string placement);
 
     engine::Transient<engine::RoutineHandle> _rewardedAdReadyCheck;
 };
