@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Collider.h"
 #include "engine/Console.h"
+#include "engine/EventLog.h"
 #include "engine/Image.h"
 #include "engine/Layers.h"
 #include "engine/Scenes.h"
@@ -143,6 +144,8 @@ void Minigame::StartGame() {
 void Minigame::BeginPlay() {
     _movingIn = false;
     _active = true;
+    _won = false;
+    Record("started");
     OnGameStart();
 }
 
@@ -161,6 +164,8 @@ void Minigame::EndGame() {
         for (int i = 0; i < resourcesCount; ++i) player->AddResource(resourcesId, 1, position);
     _cooldown = CooldownSeconds;
     _canActivate = false;
+    _won = true;
+    Record("won");
     if (MinigameUIController* ui = _minigameUI.Get()) ui->EndMinigame();
     else EndGameFromUI();
 }
@@ -168,6 +173,8 @@ void Minigame::EndGame() {
 void Minigame::EndGameFromUI() {
     if (!_active && !_movingIn) return;
     _movingIn = false;
+    if (!_won) Record("left");
+    _won = false;
     OnGameEnd();
     TurnOffTutorial();
     _active = false;
@@ -221,7 +228,16 @@ void Minigame::OnAppQuit() {
 }
 
 engine::Json Minigame::Snapshot() const {
-    return {{"id", id}, {"cooldown", _cooldown}, {"available", _canActivate}, {"playing", _active}};
+    return {{"id", id}, {"kind", Kind()}, {"cooldown", _cooldown}, {"available", _canActivate}, {"playing", _active}};
+}
+
+void Minigame::Record(const char* action) const {
+    engine::Json fields = {{"action", action}, {"id", id}, {"kind", Kind()}};
+    if (std::string_view(action) == "won") {
+        fields["resource"] = resourcesId;
+        fields["count"] = resourcesCount;
+    }
+    engine::EventLog::Emit("minigame", fields);
 }
 
 void Minigame::RegisterSnapshot() {

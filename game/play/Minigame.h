@@ -63,6 +63,8 @@ public:
     bool CanActivate() const { return _canActivate; }
     bool IsActive() const { return _active; }
     bool IsHintShown() const;
+    // The kind of toy ("spinner", "bean", "soap").
+    virtual const char* Kind() const = 0;
     engine::Json Snapshot() const;
 
 protected:
@@ -87,6 +89,7 @@ private:
     void EndGame();
     void SetCooldownRing();
     void SaveCooldown() const;
+    void Record(const char* action) const;
     void BeginPlay();
     static engine::Routine ShowHintLater(engine::Ref<Minigame> self, float delay);
     static void RegisterSnapshot();
@@ -104,4 +107,5 @@ private:
     float _cooldown = 0;
     engine::RoutineHandle _tutorialRoutine;
     bool _woken = false;
+    bool _won = false;  // the game being ended paid its reward
 };
