@@ -31,7 +31,8 @@ Runner::Runner(engine::Engine& engine, engine::DateTime now, const Script* scrip
 void Runner::Pause() {
     if (_suspended) return;
     // The frame that delivers the pause runs at once, so commands after it (a sleep) happen to a
-    // backgrounded app.
+    // backgrounded app. As on a phone, the focus goes first.
+    _engine.SendAppFocus(false);
     _engine.SendAppPause(true);
     Frame();
     _suspended = true;
@@ -44,6 +45,7 @@ void Runner::Resume() {
     }
     _suspended = false;
     _engine.SendAppPause(false);
+    _engine.SendAppFocus(true);
 }
 
 void Runner::HandleBackgroundRequest() {
@@ -56,6 +58,9 @@ void Runner::HandleBackgroundRequest() {
     } else if (!background && _backgroundedByWindow) {
         _backgroundedByWindow = false;
         if (_suspended) Resume();
+    } else {
+        // Paused by the script: the focus alone changes.
+        _engine.SendAppFocus(!background);
     }
 }
 

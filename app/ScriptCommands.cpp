@@ -146,6 +146,10 @@ void RegisterBuiltInCommands(ScriptCommands& commands) {
                                   [](ScriptHost&, const ScriptArgs&) { platform::PrivacyPopup::Accept(); }});
     commands.Register("pause", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Pause(); }});
     commands.Register("resume", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Resume(); }});
+    // The focus alone, without a pause (a dialog of the system over the app).
+    commands.Register("focus", {{ScriptArg::Choice({"lost", "gained"})}, [](ScriptHost& host, const ScriptArgs& a) {
+                                    host.GetEngine().SendAppFocus(a.Text(0) == "gained");
+                                }});
     commands.Register("sleep", {{ScriptArg::NonNegative("S")}, [](ScriptHost& host, const ScriptArgs& a) {
                                     host.GetEngine().GetWallClock().Jump(a.Number(0));
                                 }});

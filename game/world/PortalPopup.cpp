@@ -74,3 +74,7 @@ void PortalPopup::Close() {
 }
 
 PortalController* PortalPopup::LinkedPortal() const { return _portalController->Get(); }
+
+void PortalPopup::LinkPortalController(PortalController& portalController) {
+    _portalController = engine::Ref<PortalController>(portalController);
+}

@@ -28,7 +28,7 @@ public:
     void Open() override;
     void Close() override;
     void EnableTrial();
-    void LinkPortalController(PortalController& portalController) { _portalController = portalController; }
+    void LinkPortalController(PortalController& portalController);
     void NoThanks();
 
     bool IsOpen() const { return _open; }
