@@ -30,13 +30,20 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
 }  // namespace
 
 void GiantPopItIsland::OnWake() {
-    if (GiantPopItIslandTimer* timer = giantPopItIslandTimer.Get())
-        _timeOverKey = timer->OnTimeOver->Add(this, &GiantPopItIsland::FailureSequence);
+    ListenToTimer();
     RegisterSnapshot();
 }
 
+void GiantPopItIsland::ListenToTimer() {
+    GiantPopItIslandTimer* timer = giantPopItIslandTimer.Get();
+    if (!timer || _timerListening) return;
+    _timeOverKey = timer->OnTimeOver->Add(this, &GiantPopItIsland::FailureSequence);
+    _timerListening = true;
+}
+
 void GiantPopItIsland::OnDestroy() {
-    if (GiantPopItIslandTimer* timer = giantPopItIslandTimer.Get()) timer->OnTimeOver->Remove(_timeOverKey);
+    if (GiantPopItIslandTimer* timer = giantPopItIslandTimer.Get(); timer && _timerListening)
+        timer->OnTimeOver->Remove(_timeOverKey);
     if (GiantPopItPanelController* panel = giantPopIt.Get(); panel && _clearListening)
         panel->OnAllPopItPopped->Remove(_clearKey);
 }
@@ -56,6 +63,7 @@ void GiantPopItIsland::Record(const char* action) const {
 }
 
 void GiantPopItIsland::StartGiantPopItStage() {
+    ListenToTimer();
     Show(parentCanvas, true);
     GiantPopItPanelController* panel = giantPopIt.Get();
     if (panel) panel->Initialize();

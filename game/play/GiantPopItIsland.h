@@ -59,12 +59,14 @@ private:
     void FailureSequence();
     void SetCanMove(bool canMove) const;
     void Record(const char* action) const;
+    void ListenToTimer();
     static void RegisterSnapshot();
 
     engine::Transient<Stage> _stage{Stage::Idle};
     engine::Transient<engine::EventKey> _timeOverKey;
     engine::Transient<engine::EventKey> _clearKey;
     engine::Transient<bool> _clearListening;
+    engine::Transient<bool> _timerListening;
     engine::Transient<engine::Sequence> _startSequence;
 };
 

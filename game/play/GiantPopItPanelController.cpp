@@ -10,6 +10,10 @@
 
 void GiantPopItPanelController::OnWake() {
     _uiController = engine::Ref<UIController>(engine::Scenes::Current().FindObjectOfType<UIController>(true));
+    Collect();
+}
+
+void GiantPopItPanelController::Collect() {
     _popIts->clear();
     for (PopItController* popIt : Owner().GetComponentsInChildren<PopItController>()) {
         _popIts->push_back(popIt);
@@ -26,6 +30,8 @@ void GiantPopItPanelController::OnDestroy() {
 }
 
 void GiantPopItPanelController::Initialize() {
+    // Woken before its bubbles were active (its object shown with them): looked for again.
+    if (_popIts->empty()) Collect();
     _poppedCount = 0;
     for (PopItController* popIt : *_popIts) {
         popIt->ResetPopIt(false);

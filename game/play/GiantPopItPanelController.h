@@ -33,6 +33,7 @@ protected:
 
 private:
     void OnPopItPopped(PlayerController* character, PopItController& popIt);
+    void Collect();
 
     engine::Transient<std::vector<PopItController*>> _popIts;
     engine::Transient<int> _popItCount;

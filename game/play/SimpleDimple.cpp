@@ -100,16 +100,19 @@ engine::Routine SimpleDimple::PayAtEndOfFrame(engine::Ref<SimpleDimple> self) {
     co_await engine::EndOfFrame();
     SimpleDimple* dimple = self.Get();
     if (!dimple) co_return;
-    const int coins = dimple->_coinAmount;
-    const int each = coins / RewardTransfers;
     const engine::Vec3 at = dimple->GetTransform().Position();
     UIController* hud = dimple->_uiController->Get();
-    auto pay = [hud, at](int amount) {
+    for (int amount : SplitReward(dimple->_coinAmount)) {
         if (hud) hud->AddCoin(at, amount);
         else GameData::Instance().AddCoin(amount);
-    };
-    for (int i = 0; i < RewardTransfers; ++i) pay(each);
-    if (const int rest = coins - RewardTransfers * each; rest > 0) pay(rest);
+    }
+}
+
+std::vector<int> SimpleDimple::SplitReward(int coins) {
+    const int each = coins / RewardTransfers;
+    std::vector<int> transfers(RewardTransfers, each);
+    if (const int rest = coins - RewardTransfers * each; rest > 0) transfers.push_back(rest);
+    return transfers;
 }
 
 void SimpleDimple::OnPopupClosed() {

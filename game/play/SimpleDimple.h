@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
@@ -34,6 +36,9 @@ public:
     bool golden = false;
 
     void Initialize(int coinAmount, PlayerController& playerController, UIController* uiController);
+    // The coin transfers a reward of `coins` flies as: 15 of a fifteenth each (rounded down),
+    // then what is left when there is any.
+    static std::vector<int> SplitReward(int coins);
     // Back to the template's scale, takeable.
     void Arm(engine::Vec3 scale);
     bool IsRewardActive() const { return _isRewardActive; }

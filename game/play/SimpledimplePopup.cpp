@@ -8,8 +8,12 @@
 #include "game/play/RewardedAdButton.h"
 #include "game/ui/StringFormatter.h"
 
-void SimpledimplePopup::OnWake() {
-    // Pickups come from a pool of clones, which carry no listeners: wired here.
+void SimpledimplePopup::OnWake() { WireButtons(); }
+
+// Pickups come from a pool of clones, which carry no listeners: wired here, once the button is set.
+void SimpledimplePopup::WireButtons() {
+    if (_wired || !noButton) return;
+    _wired = true;
     if (engine::Button* no = noButton.Get()) _noKey = no->OnClick.Add(this, &SimpledimplePopup::NoBtn);
 }
 
@@ -18,6 +22,7 @@ void SimpledimplePopup::OnDestroy() {
 }
 
 void SimpledimplePopup::Open(int coinAmount) {
+    WireButtons();
     Owner().SetActive(true);
     _open = true;
     engine::Transform& t = GetTransform();

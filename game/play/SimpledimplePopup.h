@@ -38,4 +38,6 @@ protected:
 private:
     engine::Transient<bool> _open;
     engine::Transient<engine::EventKey> _noKey;
+    engine::Transient<bool> _wired;
+    void WireButtons();
 };

@@ -5,7 +5,12 @@
 #include "engine/SceneObject.h"
 #include "game/play/RewardedAdButton.h"
 
-void SuperpowerPopup::OnWake() {
+void SuperpowerPopup::OnWake() { WireButtons(); }
+
+// Once its buttons are set: a popup made in a running scene wakes before they are.
+void SuperpowerPopup::WireButtons() {
+    if (_wired || (!rewardedAdButton && !noButton && !closeButton)) return;
+    _wired = true;
     if (RewardedAdButton* video = rewardedAdButton.Get())
         if (auto* yes = video->GetComponent<engine::Button>()) _yesKey = yes->OnClick.Add(this, &SuperpowerPopup::YesBtn);
     if (engine::Button* no = noButton.Get()) _noKey = no->OnClick.Add(this, &SuperpowerPopup::NoBtn);
@@ -31,6 +36,7 @@ void SuperpowerPopup::SetActivate() {
 }
 
 void SuperpowerPopup::Open() {
+    WireButtons();
     onOpen.Raise();
     _open = true;
     Owner().SetActive(true);

@@ -41,4 +41,6 @@ protected:
 private:
     engine::Transient<bool> _open;
     engine::Transient<engine::EventKey> _yesKey, _noKey, _closeKey;
+    engine::Transient<bool> _wired;
+    void WireButtons();
 };

@@ -6,7 +6,12 @@
 #include "game/play/RewardedAdButton.h"
 #include "game/world/PortalController.h"
 
-void PortalPopup::OnWake() {
+void PortalPopup::OnWake() { WireButtons(); }
+
+// Once its buttons are set: a popup made in a running scene wakes before they are.
+void PortalPopup::WireButtons() {
+    if (_wired || (!trialButton && !noThanksButton)) return;
+    _wired = true;
     if (engine::Button* trial = trialButton.Get()) _trialKey = trial->OnClick.Add(this, &PortalPopup::CloseAndEnter);
     if (engine::Button* no = noThanksButton.Get()) _noThanksKey = no->OnClick.Add(this, &PortalPopup::NoThanks);
 }
@@ -26,6 +31,7 @@ bool PortalPopup::IsTrialShown() const {
 }
 
 void PortalPopup::Open() {
+    WireButtons();
     onOpen.Raise();
     _open = true;
     engine::Transform& t = GetTransform();

@@ -41,9 +41,11 @@ protected:
 
 private:
     void CloseAndEnter();
+    void WireButtons();
     static void SetShown(engine::Component* part, bool shown);
 
     engine::Transient<engine::Ref<PortalController>> _portalController;
     engine::Transient<bool> _open;
     engine::Transient<engine::EventKey> _trialKey, _noThanksKey;
+    engine::Transient<bool> _wired;
 };
