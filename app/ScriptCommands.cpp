@@ -11,6 +11,11 @@
 #include "engine/Key.h"
 #include "engine/UI.h"
 #include "engine/WallClock.h"
+#include "engine/Scenes.h"
+#include "game/play/PlayerController.h"
+#include "game/world/IslandTile.h"
+#include "game/world/PortalHandler.h"
+#include "game/world/World.h"
 #include "platform/PrivacyPopup.h"
 
 double ScriptArgs::Number(size_t i) const {
@@ -90,6 +95,11 @@ std::string ScriptCommands::Check(const std::string& name, const std::vector<std
 
 namespace {
 
+std::string CheckTileId(const std::string& word) {
+    const auto v = engine::ParseDouble(word);
+    return v && *v == static_cast<double>(static_cast<int>(*v)) && *v > 0 ? std::string() : "'" + word + "' is no tile id";
+}
+
 std::string CheckKeyName(const std::string& word) {
     return engine::KeyFromName(word) ? std::string() : "unknown key '" + word + "'";
 }
@@ -153,9 +163,23 @@ void RegisterBuiltInCommands(ScriptCommands& commands) {
     commands.Register("sleep", {{ScriptArg::NonNegative("S")}, [](ScriptHost& host, const ScriptArgs& a) {
                                     host.GetEngine().GetWallClock().Jump(a.Number(0));
                                 }});
-    // The world replaces this once there are tiles to go to.
-    commands.Register("teleport", {{ScriptArg::Word("TILE_ID")}, [](ScriptHost&, const ScriptArgs& a) {
-                                       engine::Console::Warning("teleport " + a.Text(0) + ": there is no world to teleport in");
+    // The player to the middle of a tile, with the camera that follows it.
+    commands.Register("teleport", {{ScriptArg::Word("TILE_ID", CheckTileId)}, [](ScriptHost& host, const ScriptArgs& a) {
+                                       engine::Scenes& scenes = host.GetEngine().GetScenes();
+                                       const World* world = scenes.FindObjectOfType<World>();
+                                       PlayerController* player = nullptr;
+                                       for (PlayerController* p : scenes.FindObjectsOfType<PlayerController>())
+                                           if (p->IsPlayer()) player = p;
+                                       if (!world || !world->IsGenerated || !player) {
+                                           engine::Console::Warning("teleport " + a.Text(0) + ": there is no world to teleport in");
+                                           return;
+                                       }
+                                       const IslandTile* tile = world->GetIslandTile(std::stoi(a.Text(0)));
+                                       if (!tile) return;  // the world logs the unknown id
+                                       engine::Transform& t = player->GetTransform();
+                                       const engine::Vec3 delta = tile->GetTransform().Position() - t.Position();
+                                       t.SetPosition(tile->GetTransform().Position());
+                                       if (PortalHandler* handler = player->GetComponent<PortalHandler>()) handler->TeleportCamera(delta);
                                    }});
     commands.Register("quit", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Quit(); }});
 }
