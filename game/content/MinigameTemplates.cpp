@@ -79,7 +79,9 @@ MinigameParts BuildMinigameBase(const SceneValues& look, const SceneValues& shar
     const Vec3 offset = look.Has("closeUpOffset") ? look.Vector("closeUpOffset", {0, 0.4f, -3})
                                                   : shared.Vector("closeUpOffset", {0, 0.4f, -3});
     closeUp.GetTransform().SetLocalPosition(spotAt + offset);
-    if (look.Has("closeUpPitch")) closeUp.GetTransform().SetLocalEulerAngles({look.Float("closeUpPitch", 0), 0, 0});
+    // Looking down at the toy, over the player who stands in front of it.
+    const float pitch = look.Has("closeUpPitch") ? look.Float("closeUpPitch", 0) : shared.Float("closeUpPitch", 0);
+    closeUp.GetTransform().SetLocalEulerAngles({pitch, 0, 0});
     auto& camera = closeUp.AddComponent<engine::VirtualCamera>();
     camera.priority = shared.Int("closeUpPriority", 20);
     camera.SetEnabled(false);

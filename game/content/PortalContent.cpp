@@ -53,6 +53,8 @@ engine::Ref<PortalController> BuildPortalTemplate(const SceneValues& values) {
     AddShape(scenes.Create("Swirl", &root), values.Text("swirlMesh", "PortalSwirl"), values.Colour("swirlColour", White),
              values.Vector("swirlSize", {1.6f, 2, 1.6f}));
     SceneObject& ring = scenes.Create("LifeRing", &root);
+    // Over the land's top, so it shows round the swirl's foot.
+    ring.GetTransform().SetLocalPosition({0, values.Float("ringHeight", 0.55f), 0});
     AddShape(ring, values.Text("ringMesh", "PortalLifeRing"), values.Colour("ringColour", White),
              values.Vector("ringSize", {2.6f, 0.06f, 2.6f}));
     portal.lifeRing = ring;
