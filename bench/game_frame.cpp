@@ -30,6 +30,7 @@
 #include "game/play/FidgetSoapBlock.h"
 #include "game/play/GiantPopItIsland.h"
 #include "game/play/PlayerController.h"
+#include "game/play/SimpleDimple.h"
 #include "game/play/SimpleDimpleGenerator.h"
 #include "game/play/SuperPowerController.h"
 #include "game/world/IslandTile.h"
@@ -139,12 +140,17 @@ void BM_FullWorldFrameWithFeatures(benchmark::State& state) {
         state.SkipWithError("the features did not start");
         return;
     }
-    portals->GeneratePortal(*game.world->GetIslandTile(101022));
-    pickups->GenerateSimpleDimple(*game.world->GetIslandTile(101004));
     power->AddSuperPowerDuration(1000000);
-    game.engine.Step();
     int frame = 0;
     for (auto _ : state) {
+        // A portal lives 30 s and a pickup goes once off the screen: a new one when either is gone.
+        if (frame % 60 == 0) {
+            state.PauseTiming();
+            if (!portals->CurrentPortal()) portals->GeneratePortal(*game.world->GetIslandTile(101022));
+            const SimpleDimple* pickup = pickups->LastPickup();
+            if (!pickup || !pickup->Owner().ActiveInHierarchy()) pickups->GenerateSimpleDimple(*game.world->GetIslandTile(101001));
+            state.ResumeTiming();
+        }
         if (frame++ % 60 == 0) game.joystick->OverrideDirection({0, (frame / 60) % 2 ? -1.0f : 1.0f});
         game.engine.Step();
     }
