@@ -1,5 +1,6 @@
 #include "game/world/TutorialController.h"
 
+#include <climits>
 #include <limits>
 
 #include "engine/Console.h"
@@ -55,8 +56,12 @@ void TutorialController::OnStart() {
         const TutorialController* tutorial = ref.Get();
         return tutorial ? tutorial->Snapshot() : engine::Json::object();
     });
-    int stored = engine::Preferences::Current().GetInt(KEY_TUTORIAL_STEP, 0);
-    if (stored < 0) {
+    engine::Preferences& preferences = engine::Preferences::Current();
+    int stored = preferences.GetInt(KEY_TUTORIAL_STEP, 0);
+    if (preferences.HasKey(KEY_TUTORIAL_STEP) && preferences.GetInt(KEY_TUTORIAL_STEP, INT_MIN) == INT_MIN) {
+        engine::Console::Warning("The stored tutorial step is no whole number; starting at 0");
+        stored = 0;
+    } else if (stored < 0) {
         // Read as is, it would index before the first step.
         engine::Console::Warning("The stored tutorial step " + std::to_string(stored) + " is negative; starting at 0");
         stored = 0;

@@ -124,6 +124,13 @@ TEST_F(TutorialTest, ARelaunchResumesAtTheStoredStepAndAFinishedTutorialNeverSho
         EXPECT_TRUE(completed.empty()) << c.name;
     }
     EXPECT_TRUE(engine::Console::HasCaptured(engine::LogLevel::Warning, "is negative"));
+
+    // A step stored as something else than a whole number is read as the first, with a warning.
+    Relaunch("2026-01-03T10:00:00.0000000+01:00");
+    engine::Preferences::Current().SetString(TutorialController::KEY_TUTORIAL_STEP, "two");
+    Start();
+    EXPECT_EQ(tutorial->StepIndex(), 0);
+    EXPECT_TRUE(engine::Console::HasCaptured(engine::LogLevel::Warning, "no whole number"));
 }
 
 TEST_F(TutorialTest, StepsWhoseTilesAreOwnedOrMissingCompleteAtOnce) {
