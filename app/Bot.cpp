@@ -17,6 +17,11 @@
 #include "engine/UI.h"
 #include "game/data/GameData.h"
 #include "game/play/FidgetShop.h"
+#include "game/play/SimpleDimple.h"
+#include "game/play/SimpleDimpleGenerator.h"
+#include "engine/Renderer.h"
+#include "game/world/PortalController.h"
+#include "game/world/PortalGenerator.h"
 #include "game/play/FidgetStorage.h"
 #include "game/play/Minigame.h"
 #include "game/play/MinigameUIController.h"
@@ -83,7 +88,8 @@ Bot::Bot(engine::Engine& engine, Print print, std::function<void()> acceptConsen
       _print(std::move(print)),
       _acceptConsent(std::move(acceptConsent)),
       _settings(settings),
-      _sight(engine.GetScenes()) {
+      _sight(engine.GetScenes()),
+      _offers(_sight, [this](const std::string& line) { Say(line); }, [this](const std::string& line) { SayOnce(line); }) {
     _nextProgress = _settings.progressInterval;
     _frameKey = _engine.FrameEnded.Add([this] { Tick(); });
 }
@@ -170,9 +176,26 @@ void Bot::Tick() {
         CheckProgress();
         return;
     }
-    if (_goal == Goal::Play) {
+    // An offer holds the player until it is answered; a giant island is played there and then.
+    if (_offers.Answer(now)) {
+        if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->OverrideDirection({0, 0});
+        _lastMovedAt = now;
+        _taskText = "answering an offer";
+    } else if (_goal == Goal::Play) {
         PlayMinigame();
+    } else if (engine::Vec2 direction; _island.Frame(*_sight.Player(), _sight.Islands(), direction)) {
+        if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->OverrideDirection(direction);
+        if (!_onIsland) Say(_island.Task());
+        _onIsland = true;
+        _lastMovedAt = now;
+        _taskText = _island.Task();
+        _goal = Goal::None;
     } else {
+        if (_onIsland) {
+            _onIsland = false;
+            Say("back from the giant island");
+            _nextReplan = now;
+        }
         // At a minigame whose button came up: the tap should not wait for the next plan.
         if (_goal == Goal::Minigame)
             if (const MinigameUIController* ui = _sight.MinigameUI();
@@ -198,6 +221,8 @@ void Bot::Replan() {
     const PlayerController& player = *_sight.Player();
     SearchFrom(_sight.GetWorld()->GetCoords(player.GetTransform().Position()));
     if (PlanUpgrades()) return;
+    if (PlanPortal()) return;
+    if (PlanPickup()) return;
     int carried = Carried();
     bool panelsLeft = PlanPop();
     Goal popGoal = _goal;
@@ -525,6 +550,36 @@ bool Bot::PlanMinigame() {
         }
     }
     WalkInAgainIfIgnored(*best, false, outside, "minigame");
+    return true;
+}
+
+bool Bot::PlanPortal() {
+    PortalGenerator* portals = _sight.Portals();
+    PortalController* portal = portals ? portals->CurrentPortal() : nullptr;
+    if (!portal || !portal->Owner().ActiveInHierarchy() || portal->IsAsking() || portal->IsEntered()) return false;
+    if (!portal->IsTrial() && !_offers.VideosWelcome(_engine.GetClock().UnscaledTime())) return false;
+    const Vector2Int cell = _sight.GetWorld()->GetCoords(portal->GetTransform().Position());
+    if (!Walkable(cell) || _route.DistanceTo(cell) < 0) return false;
+    _goal = Goal::Portal;
+    _goalCell = cell;
+    _goalPoint = portal->GetTransform().Position();
+    _taskText = "walking into the portal at " + CellText(cell) + (portal->IsTrial() ? " (a free trip)" : "");
+    return true;
+}
+
+// A pickup on the screen, while videos are worth a try: a person walks over to it.
+bool Bot::PlanPickup() {
+    const SimpleDimpleGenerator* pickups = _sight.Pickups();
+    SimpleDimple* pickup = pickups ? pickups->LastPickup() : nullptr;
+    if (!pickup || !pickup->Owner().ActiveInHierarchy() || !pickup->IsRewardActive()) return false;
+    if (!pickup->renderer || !pickup->renderer->IsVisible()) return false;
+    if (!_offers.VideosWelcome(_engine.GetClock().UnscaledTime())) return false;
+    const Vector2Int cell = _sight.GetWorld()->GetCoords(pickup->GetTransform().Position());
+    if (!Walkable(cell) || _route.DistanceTo(cell) < 0) return false;
+    _goal = Goal::Pickup;
+    _goalCell = cell;
+    _goalPoint = pickup->GetTransform().Position();
+    _taskText = std::string("walking to the ") + (pickup->golden ? "golden " : "") + "pickup at " + CellText(cell);
     return true;
 }
 

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "app/BotIsland.h"
 #include "app/BotMinigame.h"
+#include "app/BotOffers.h"
 #include "app/BotRoute.h"
 #include "app/BotSight.h"
 #include "engine/Event.h"
@@ -54,7 +56,7 @@ public:
     const std::string& Task() const { return _taskText; }
 
 private:
-    enum class Goal { None, Pop, Sell, Leave, Collect, Buy, Minigame, Play };
+    enum class Goal { None, Pop, Sell, Leave, Collect, Buy, Minigame, Play, Portal, Pickup };
 
     void Tick();
     bool FindGame();
@@ -66,6 +68,10 @@ private:
     bool PlanBuy(bool partial);
     bool PlanPop();
     bool PlanMinigame();
+    // A portal or a pickup that just appeared: worth turning back for.
+    bool PlanPortal();
+    bool PlanPickup();
+    void PlayIsland();
     void PlayMinigame();
     // A building deals with a player walking in: inside it for a while with nothing going on, the
     // bot steps out to `outside` and walks in again.
@@ -89,6 +95,9 @@ private:
     engine::EventKey _frameKey;
 
     BotSight _sight;
+    BotOffers _offers;
+    BotIsland _island;
+    bool _onIsland = false;
     bool _consentAsked = false;
     bool _found = false;
     BotRoute _route;

@@ -1,16 +1,21 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+class FidgetBean;
+class FidgetSoap;
 class FidgetSpinner;
 class Minigame;
 class MinigameUIController;
 
 // Plays the minigame the player stands at as a person does: a tap on the HUD's start button, then
-// one finger flicking the spinner round its mount and letting go, watching it spin down before the
-// next flick, until the game pays. Leaves through the overlay's button when the game goes nowhere.
+// one finger: flicking the spinner round its mount and letting go, watching it spin down before
+// the next flick; tapping each bean of the pod that is still in; dragging the soap's knife behind
+// a slice, through it and back, slice after slice. Leaves through the overlay's button when the
+// game goes nowhere.
 // Driven once a frame, after the frame: what it writes is the finger of the next one.
 class BotMinigame {
 public:
@@ -36,18 +41,33 @@ public:
     static constexpr double FinishWithin = 45;
 
 private:
-    enum class Phase { Idle, WaitForGame, Flick, Watch };
+    enum class Phase { Idle, WaitForGame, Flick, Watch, Tap, Drag };
 
     // Where the finger is at the angle round the mount's place on the screen; false when the
     // mount or the camera is gone.
     bool FingerAt(float degrees, engine::Vec2& screen) const;
     void LiftFinger();
+    State BeanFrame(double now);
+    State SoapFrame(double now, double deltaTime);
+    // The screen point of a point in the knife's parent space, through the ground plane.
+    bool KnifeFinger(engine::Vec3 local, engine::Vec2& screen) const;
+    void PlanStrokes();
     State Leave(const std::string& why);
     State Finish(State result);
 
     Phase _phase = Phase::Idle;
     engine::Ref<MinigameUIController> _ui;
+    engine::Ref<Minigame> _game;
     engine::Ref<FidgetSpinner> _spinner;
+    engine::Ref<FidgetBean> _bean;
+    engine::Ref<FidgetSoap> _soap;
+    // The soap: the knife's places to drag it through, in the knife's parent space, and where the
+    // finger went down.
+    std::vector<engine::Vec3> _strokes;
+    size_t _stroke = 0;
+    engine::Vec3 _fingerLocal;
+    engine::Vec3 _pressLocal;
+    int _passes = 0;
     std::string _problem;
     double _startedAt = 0;
     double _fingerChangedAt = 0;  // when the finger last went down or up

@@ -3,6 +3,12 @@
 #include "engine/Scenes.h"
 #include "game/play/FidgetShop.h"
 #include "game/play/FidgetStorage.h"
+#include "game/play/GiantPopItIsland.h"
+#include "game/play/SimpleDimpleGenerator.h"
+#include "game/play/SuperpowerPopup.h"
+#include "game/ui/NoAdPopup.h"
+#include "game/world/PortalGenerator.h"
+#include "game/world/PortalPopup.h"
 #include "game/play/Minigame.h"
 #include "game/play/MinigameUIController.h"
 #include "game/play/PlayerController.h"
@@ -63,6 +69,44 @@ void BotSight::Refresh() {
         }
     _storagePopUp = _scenes.FindObjectOfType<StoragePopUpController>(true);
     _minigameUI = _scenes.FindObjectOfType<MinigameUIController>(true);
+    _portals = _scenes.FindObjectOfType<PortalGenerator>(true);
+    _pickups = _scenes.FindObjectOfType<SimpleDimpleGenerator>(true);
+    _portalOffer = _scenes.FindObjectOfType<PortalPopup>(true);
+    _videoNotice = _scenes.FindObjectOfType<NoAdPopup>(true);
+    _superpowerOffers.clear();
+    for (SuperpowerPopup* popup : _scenes.FindObjectsOfType<SuperpowerPopup>(true)) _superpowerOffers.emplace_back(popup);
+    _islands.clear();
+    for (GiantPopItIsland* island : _scenes.FindObjectsOfType<GiantPopItIsland>(true)) _islands.emplace_back(island);
+}
+
+PortalGenerator* BotSight::Portals() {
+    Refresh();
+    return _portals.Get();
+}
+
+SimpleDimpleGenerator* BotSight::Pickups() {
+    Refresh();
+    return _pickups.Get();
+}
+
+PortalPopup* BotSight::PortalOffer() {
+    Refresh();
+    return _portalOffer.Get();
+}
+
+NoAdPopup* BotSight::VideoNotice() {
+    Refresh();
+    return _videoNotice.Get();
+}
+
+const std::vector<engine::Ref<SuperpowerPopup>>& BotSight::SuperpowerOffers() {
+    Refresh();
+    return _superpowerOffers;
+}
+
+const std::vector<engine::Ref<GiantPopItIsland>>& BotSight::Islands() {
+    Refresh();
+    return _islands;
 }
 
 const std::vector<BotSight::Place<FidgetShop>>& BotSight::Shops() {

@@ -14,7 +14,13 @@ class LandUnlocked;
 }
 class FidgetShop;
 class FidgetStorage;
+class GiantPopItIsland;
 class Minigame;
+class NoAdPopup;
+class PortalGenerator;
+class PortalPopup;
+class SimpleDimpleGenerator;
+class SuperpowerPopup;
 class MinigameUIController;
 class PlayerController;
 class PopItPanelController;
@@ -50,6 +56,13 @@ public:
     const std::vector<Place<Minigame>>& Minigames();
     StoragePopUpController* StoragePopUp();
     MinigameUIController* MinigameUI();
+    // What comes and goes off the tiles: portals, pickups, the islands and the offers' popups.
+    PortalGenerator* Portals();
+    SimpleDimpleGenerator* Pickups();
+    PortalPopup* PortalOffer();
+    NoAdPopup* VideoNotice();
+    const std::vector<engine::Ref<SuperpowerPopup>>& SuperpowerOffers();
+    const std::vector<engine::Ref<GiantPopItIsland>>& Islands();
 
     // Counts the lands opened since the bot came: a route over the tiles is stale once it moves.
     uint64_t Version() const { return _version; }
@@ -72,4 +85,10 @@ private:
     std::vector<Place<Minigame>> _minigames;
     engine::Ref<StoragePopUpController> _storagePopUp;
     engine::Ref<MinigameUIController> _minigameUI;
+    engine::Ref<PortalGenerator> _portals;
+    engine::Ref<SimpleDimpleGenerator> _pickups;
+    engine::Ref<PortalPopup> _portalOffer;
+    engine::Ref<NoAdPopup> _videoNotice;
+    std::vector<engine::Ref<SuperpowerPopup>> _superpowerOffers;
+    std::vector<engine::Ref<GiantPopItIsland>> _islands;
 };

@@ -32,7 +32,8 @@ Runner::Runner(engine::Engine& engine, engine::DateTime now, const Script* scrip
 void Runner::Pause() {
     if (_suspended) return;
     // The frame that delivers the pause runs at once, so commands after it (a sleep) happen to a
-    // backgrounded app.
+    // backgrounded app. As on a phone, the focus goes first.
+    _engine.SendAppFocus(false);
     _engine.SendAppPause(true);
     Frame();
     _suspended = true;
@@ -45,6 +46,7 @@ void Runner::Resume() {
     }
     _suspended = false;
     _engine.SendAppPause(false);
+    _engine.SendAppFocus(true);
 }
 
 void Runner::HandleBackgroundRequest() {
@@ -57,6 +59,9 @@ void Runner::HandleBackgroundRequest() {
     } else if (!background && _backgroundedByWindow) {
         _backgroundedByWindow = false;
         if (_suspended) Resume();
+    } else {
+        // Paused by the script: the focus alone changes.
+        _engine.SendAppFocus(!background);
     }
 }
 

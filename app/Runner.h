@@ -30,7 +30,8 @@ public:
     // Async-signal-safe: the run ends at the next frame, with the usual quit notification.
     static void Stop();
     // The window lost (true) or regained (false) the focus; safe inside a frame, acted on between
-    // frames. Regaining it resumes only a pause that losing it caused.
+    // frames. Regaining it resumes only a pause that losing it caused. The app hears the focus
+    // in a phone's order: lost before the pause, regained after the resume.
     void RequestBackground(bool background) { _backgroundRequest = background; }
 
     engine::Engine& GetEngine() override { return _engine; }

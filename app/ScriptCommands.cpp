@@ -15,6 +15,7 @@
 #include "engine/UI.h"
 #include "engine/VirtualCamera.h"
 #include "engine/WallClock.h"
+#include "engine/Scenes.h"
 #include "game/play/PlayerController.h"
 #include "game/world/IslandTile.h"
 #include "game/world/World.h"
@@ -202,6 +203,10 @@ void RegisterBuiltInCommands(ScriptCommands& commands) {
                                   [](ScriptHost&, const ScriptArgs&) { platform::PrivacyPopup::Accept(); }});
     commands.Register("pause", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Pause(); }});
     commands.Register("resume", {{}, [](ScriptHost& host, const ScriptArgs&) { host.Resume(); }});
+    // The focus alone, without a pause (a dialog of the system over the app).
+    commands.Register("focus", {{ScriptArg::Choice({"lost", "gained"})}, [](ScriptHost& host, const ScriptArgs& a) {
+                                    host.GetEngine().SendAppFocus(a.Text(0) == "gained");
+                                }});
     commands.Register("sleep", {{ScriptArg::Seconds("S")}, [](ScriptHost& host, const ScriptArgs& a) {
                                     host.GetEngine().GetWallClock().Jump(a.Number(0));
                                 }});

@@ -9,19 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/FullWorld.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/Scenes.h"
-#include "engine/StateSnapshot.h"
-#include "game/boot/GameDataLoader.h"
-#include "game/boot/SystemLoader.h"
 #include "game/content/WorldScene.h"
 #include "game/data/DatabaseCenter.h"
 #include "game/data/GameSaver.h"
-#include "game/data/TileDatabase.h"
-#include "game/data/WorldDatabase.h"
-#include "game/tl/EventBroadcaster.h"
-#include "game/tl/ObjectPoolNonMB.h"
 #include "game/world/World.h"
 
 namespace fs = std::filesystem;
@@ -32,21 +26,12 @@ void BM_AutosaveFullWorld(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "popit-bench-XXXXXX").string();
     const fs::path data = ::mkdtemp(pattern.data());
     {
-        engine::EngineConfig config;
+        engine::EngineConfig config = bench::Config();
         config.dataDir = data;
-        config.resourcesDir = fs::path(__FILE__).parent_path().parent_path() / "resources";
         engine::Engine e(config);
-        DatabaseCenter::Clear();
-        Orvane::TL::EventBroadcaster::Clear();
-        Orvane::TL::ObjectPoolNonMB::Clear();
-        engine::StateSnapshot::Clear();
-        SystemLoader::LoadDatabase().StartTask();
-        GameDataLoader().StartTask();
+        bench::FullProgress();
         GameSaver& saver = GameSaver::Instance();
         saver.autosaveSeconds = 0;  // only the saves measured here
-        auto* world = DatabaseCenter::Get<WorldDatabase>();
-        for (const TileData& row : DatabaseCenter::Get<TileDatabase>()->GetEveryTileDataIn(1)->Rows())
-            world->TileUnlocked(1, row.id);
         e.GetScenes().Register("0826_internal", &BuildWorldScene);
         e.GetScenes().SetActiveScene(*e.GetScenes().LoadNow("0826_internal"));
         e.AdvanceSeconds(3);

@@ -1,6 +1,7 @@
 #include "platform/LocalNotifications.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <stdexcept>
 
@@ -29,11 +30,6 @@ int64_t NowUtcMicros() {
         .count();
 }
 
-engine::DateTime ReadFireTime(const engine::Json& j) {
-    auto t = engine::ParseIso8601(j.get<std::string>());
-    if (!t) throw std::invalid_argument("fire time \"" + j.get<std::string>() + "\" is not an ISO 8601 time");
-    return *t;
-}
 }  // namespace
 
 LocalNotifications::LocalNotifications(std::filesystem::path file) : _file(std::move(file)) { Load(); }
@@ -120,41 +116,86 @@ void LocalNotifications::Save() const {
     engine::WriteFileAtomically(_file, ToJson().dump(2));
 }
 
+namespace {
+
+// A member that must be there with its kind; one of another kind or out of range is an error.
+std::string Text(const engine::Json& j, const char* key, bool required) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+        if (required) throw std::invalid_argument(std::string("no ") + key);
+        return {};
+    }
+    if (!it->is_string()) throw std::invalid_argument(std::string(key) + " is no text");
+    return it->get<std::string>();
+}
+
+int32_t Integer(const engine::Json& j, const char* key, int64_t min, int64_t max, std::optional<int32_t> fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+        if (fallback) return *fallback;
+        throw std::invalid_argument(std::string("no ") + key);
+    }
+    if (!it->is_number_integer()) throw std::invalid_argument(std::string(key) + " is no integer");
+    const int64_t v = it->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), INT64_MAX))
+                                               : it->get<int64_t>();
+    if (v < min || v > max) throw std::invalid_argument(std::string(key) + " is out of range");
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+std::optional<LocalNotifications::Schedule> LocalNotifications::ParseSchedule(std::string_view text) {
+    std::optional<engine::Json> parsed = engine::ParseJson(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const engine::Json& root = *parsed;
+    Schedule schedule;
+    auto list = [&](const char* key) {
+        auto it = root.find(key);
+        return it != root.end() && it->is_array() ? *it : engine::Json::array();
+    };
+    // One bad entry costs only that entry.
+    for (const auto& c : list("channels")) {
+        try {
+            if (!c.is_object()) throw std::invalid_argument("not an object");
+            schedule.channels.push_back({Text(c, "id", true), Text(c, "name", false), Text(c, "description", false),
+                                         static_cast<NotificationImportance>(Integer(c, "importance", 0, 4, 3))});
+        } catch (const std::exception& e) {
+            engine::Console::Warning(std::string("Notification channel entry skipped: ") + e.what());
+        }
+    }
+    for (const auto& j : list("notifications")) {
+        try {
+            if (!j.is_object()) throw std::invalid_argument("not an object");
+            LocalNotification n;
+            n.id = Integer(j, "id", INT32_MIN, INT32_MAX, std::nullopt);
+            n.channel = Text(j, "channel", false);
+            n.title = Text(j, "title", false);
+            n.text = Text(j, "text", false);
+            n.smallIcon = Text(j, "smallIcon", false);
+            n.largeIcon = Text(j, "largeIcon", false);
+            auto t = engine::ParseIso8601(Text(j, "fireTime", true));
+            if (!t) throw std::invalid_argument("the fire time is not an ISO 8601 time");
+            n.fireTime = *t;
+            schedule.notifications.push_back(std::move(n));
+        } catch (const std::exception& e) {
+            engine::Console::Warning(std::string("Notification entry skipped: ") + e.what());
+        }
+    }
+    return schedule;
+}
+
 void LocalNotifications::Load() {
     if (_file.empty()) return;
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) return;
     auto text = engine::ReadFile(_file);
-    std::optional<engine::Json> parsed = text ? engine::ParseJson(*text) : std::nullopt;
-    engine::Json root = parsed ? std::move(*parsed) : engine::Json();
-    if (!root.is_object()) {
+    std::optional<Schedule> schedule = text ? ParseSchedule(*text) : std::nullopt;
+    if (!schedule) {
         engine::Console::Error("Notification schedule " + _file.string() + " is unreadable; starting with none");
         return;
     }
-    // One bad entry costs only that entry.
-    for (const auto& c : root.value("channels", engine::Json::array())) {
-        try {
-            _channels.push_back({c.at("id").get<std::string>(), c.value("name", ""), c.value("description", ""),
-                                 static_cast<NotificationImportance>(c.value("importance", 3))});
-        } catch (const std::exception& e) {
-            engine::Console::Warning(std::string("Notification channel entry skipped: ") + e.what());
-        }
-    }
-    for (const auto& j : root.value("notifications", engine::Json::array())) {
-        try {
-            LocalNotification n;
-            n.id = j.at("id").get<int32_t>();
-            n.channel = j.value("channel", "");
-            n.title = j.value("title", "");
-            n.text = j.value("text", "");
-            n.smallIcon = j.value("smallIcon", "");
-            n.largeIcon = j.value("largeIcon", "");
-            n.fireTime = ReadFireTime(j.at("fireTime"));
-            _notifications.push_back(std::move(n));
-        } catch (const std::exception& e) {
-            engine::Console::Warning(std::string("Notification entry skipped: ") + e.what());
-        }
-    }
+    _channels = std::move(schedule->channels);
+    _notifications = std::move(schedule->notifications);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/DateTime.h"
@@ -61,6 +62,14 @@ public:
 
     std::vector<NotificationChannel> Channels() const;
     std::optional<LocalNotification> Find(int32_t id) const;
+
+    // The schedule kept in a file's text. False (nothing read) when the text is no JSON object;
+    // an entry with a missing or mistyped member is left out with a warning.
+    struct Schedule {
+        std::vector<NotificationChannel> channels;
+        std::vector<LocalNotification> notifications;
+    };
+    static std::optional<Schedule> ParseSchedule(std::string_view text);
 
 private:
     void Load();

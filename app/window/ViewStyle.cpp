@@ -62,6 +62,35 @@ ViewStyle ViewStyle::Default() {
     style.SetMeshLook("BubbleRim", {.shape = S::Ring, .shade = 0.84f});
     // The panel a shade darker than its bubbles, so they stand out of it.
     style.SetMeshLook("PopItFrame", {.shape = S::Box, .shade = 0.86f});
+    // A portal: a turning swirl over a flat ring that shrinks as its life runs out.
+    style.SetMeshLook("PortalSwirl", {.shape = S::Cone, .spin = 240, .bob = 0.08f, .shadow = 1.2f});
+    style.SetMeshLook("PortalLifeRing", {.shape = S::Ring, .shade = 1.1f});
+    // The giant islands: a sandy floor in the sea with low walls, the giant panel's frame.
+    style.SetMeshLook("GiantIslandFloor", {.shape = S::Box});
+    style.SetMeshLook("GiantIslandWall", {.shape = S::Box, .shade = 0.9f});
+    style.SetMeshLook("GiantPopItFrame", {.shape = S::Box, .shade = 0.86f});
+    // A pickup bounces and turns on its tile, gold when golden (its own colour).
+    style.SetMeshLook("DimpleToken", {.shape = S::Cylinder, .spin = 90, .bob = 0.2f, .shadow = 1.1f});
+    style.SetMeshLook("DimpleTokenGold", {.shape = S::Cylinder, .spin = 140, .bob = 0.25f, .shadow = 1.1f});
+    // A shrine: its platform and the bolt turning above it; the player glows while a power runs
+    // and pushes a wider roller.
+    style.SetMeshLook("ShrinePlatform", {.shape = S::Cylinder, .shade = 0.95f});
+    style.SetMeshLook("ShrineBolt", {.shape = S::Box, .bob = 0.12f});
+    style.SetMeshLook("SuperPowerGlow", {.shape = S::Dome, .spin = 60});
+    style.SetMeshLook("PopToolWide", {.shape = S::Box, .shade = 1.1f});
+    style.SetMeshLook("PopToolCord", {.shape = S::Box, .shade = 0.7f});
+    style.SetMeshLook("PopToolCordWide", {.shape = S::Box, .shade = 0.7f});
+    // The tutorial's arrow points down at its anchor; the marker ring bobs on the target tile.
+    style.SetMeshLook("TutorialArrow", {.shape = S::Cone, .spin = 90, .bob = 0.25f});
+    style.SetMeshLook("TutorialMarker", {.shape = S::Ring, .bob = 0.1f});
+    // The bean toy: the pod flattens open as its beans come out; the beans are round.
+    style.SetMeshLook("BeanPod", {.shape = S::Dome, .press = 0.45f});
+    style.SetMeshLook("Bean", {.shape = S::Dome});
+    // The soap toy: the bar, its board, the slices' pieces and the knife.
+    style.SetMeshLook("SoapBar", {.shape = S::Box});
+    style.SetMeshLook("SoapBoard", {.shape = S::Box, .shade = 0.9f});
+    style.SetMeshLook("SoapPiece", {.shape = S::Box, .shade = 1.05f});
+    style.SetMeshLook("Knife", {.shape = S::Box, .shade = 1.1f});
     // Trees, toys and coins read as round things.
     for (const char* word : {"Bubble", "Popper", "Tree", "Bush", "Coin", "Palm", "Pine", "Snowman", "Spinner"})
         style.AddMeshWord(word, {S::Cylinder, 0, 0});

@@ -294,12 +294,12 @@ bool Window::PumpEvents() {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     _input->ReleaseAll();
-                    _engine.SendAppFocus(false);
                     if (onFocusChanged) onFocusChanged(false);
+                    else _engine.SendAppFocus(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    _engine.SendAppFocus(true);
                     if (onFocusChanged) onFocusChanged(true);
+                    else _engine.SendAppFocus(true);
                     break;
                 default: break;
             }

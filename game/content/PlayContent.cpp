@@ -11,7 +11,7 @@
 
 void BuildPlayContent(WorldSceneContext& context) {
     const SceneValues play = SceneValues::Load(PlayValuesPath);
-    BuildPlayer(context, play);
+    context.player = &BuildPlayer(context, play);
     WorldGenerator& generator = context.generator;
     generator.popItTemplates = BuildPopItTemplates(play);
     generator.storeTemplates = BuildShopTemplates(play);

@@ -19,11 +19,6 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-struct PanelLook {
-    const SceneValues& shared;
-    engine::Ref<engine::Particles> popFX;
-};
-
 SceneObject& BubblePart(SceneObject& bubble, const char* name, const char* mesh, const std::string& material,
                         engine::Color colour, float size) {
     SceneObject& part = engine::Scenes::Current().Create(name, &bubble);
@@ -31,19 +26,21 @@ SceneObject& BubblePart(SceneObject& bubble, const char* name, const char* mesh,
     return part;
 }
 
-void BuildBubble(SceneObject& holder, Vec3 at, const SceneValues& templateValues, const PanelLook& look) {
+}  // namespace
+
+PopItController& BuildPopItBubble(SceneObject& holder, Vec3 at, const std::string& bubbleId, engine::Color colour,
+                                  const BubbleLook& look) {
     engine::Scenes& scenes = engine::Scenes::Current();
     const SceneValues& shared = look.shared;
     SceneObject& object = scenes.Create("Bubble", &holder);
     object.SetLayer(LayerNamed("PopItBubble"));
     object.GetTransform().SetLocalPosition(at);
-    const float radius = shared.Float("bubbleRadius", 0.45f);
+    const float radius = look.radius;
     object.AddComponent<engine::CircleCollider>(radius).isTrigger = true;
     auto& bubble = object.AddComponent<PopItController>();
-    const engine::Color colour = templateValues.Colour("colour", {1, 1, 1, 1});
     // What the editor's setter gives every bubble of a panel: its id and the saturated colour.
-    bubble.Initialize(templateValues.Text("bubbleId", "0PopIt"), Saturated(colour));
-    bubble.popItDiameter = shared.Float("popItDiameter", 0.85f);
+    bubble.Initialize(bubbleId, Saturated(colour));
+    bubble.popItDiameter = look.diameter;
     bubble.popItThreshold = shared.Float("popItThreshold", 0.8f);
     bubble.popItSpeed = shared.Float("popItSpeed", 0.5f);
     bubble.blendShapeCount = shared.Int("blendShapeCount", 4);
@@ -66,9 +63,21 @@ void BuildBubble(SceneObject& holder, Vec3 at, const SceneValues& templateValues
     popped.SetActive(false);
     bubble.popItPoppedTransform = popped;
     bubble.popItRimTransform = BubblePart(object, "Rim", "BubbleRim", material, colour, size * 1.1f);
+    return bubble;
 }
 
-engine::Ref<SceneObject> BuildPanel(const SceneValues& templateValues, const PanelLook& look) {
+engine::Ref<engine::Particles> BuildPopFXTemplate(const SceneValues& shared) {
+    const SceneValues fx = shared.Section("popFX");
+    SceneObject& fxObject = engine::Scenes::Current().CreateTemplate("PopFX");
+    auto& particles = fxObject.AddComponent<engine::Particles>();
+    particles.effect = fx.Text("effect", "PopFX");
+    particles.duration = fx.Float("duration", 0.5f);
+    return particles;
+}
+
+namespace {
+
+engine::Ref<SceneObject> BuildPanel(const SceneValues& templateValues, const BubbleLook& look) {
     engine::Scenes& scenes = engine::Scenes::Current();
     const SceneValues& shared = look.shared;
     const int popItId = templateValues.Int("popItId", 10201);
@@ -85,10 +94,10 @@ engine::Ref<SceneObject> BuildPanel(const SceneValues& templateValues, const Pan
     const float pitch = shared.Float("pitch", 0.9f);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
-            BuildBubble(holder,
-                        {(static_cast<float>(column) - (columns - 1) * 0.5f) * pitch, 0,
-                         (static_cast<float>(row) - (rows - 1) * 0.5f) * pitch},
-                        templateValues, look);
+            BuildPopItBubble(holder,
+                             {(static_cast<float>(column) - (columns - 1) * 0.5f) * pitch, 0,
+                              (static_cast<float>(row) - (rows - 1) * 0.5f) * pitch},
+                             templateValues.Text("bubbleId", "0PopIt"), templateValues.Colour("colour", {1, 1, 1, 1}), look);
 
     SceneObject& nodes = scenes.Create("Nodes", &root);
     const Vec3 fallbackNodes[] = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
@@ -127,12 +136,8 @@ engine::Ref<SceneObject> BuildPanel(const SceneValues& templateValues, const Pan
 
 std::vector<engine::Ref<SceneObject>> BuildPopItTemplates(const SceneValues& play) {
     const SceneValues shared = play.Section("popIt");
-    const SceneValues fx = shared.Section("popFX");
-    SceneObject& fxObject = engine::Scenes::Current().CreateTemplate("PopFX");
-    auto& particles = fxObject.AddComponent<engine::Particles>();
-    particles.effect = fx.Text("effect", "PopFX");
-    particles.duration = fx.Float("duration", 0.5f);
-    const PanelLook look{shared, particles};
+    const BubbleLook look{shared, BuildPopFXTemplate(shared), shared.Float("bubbleRadius", 0.45f),
+                          shared.Float("popItDiameter", 0.85f)};
     std::vector<engine::Ref<SceneObject>> templates;
     for (const SceneValues& templateValues : play.List("popItTemplates")) templates.push_back(BuildPanel(templateValues, look));
     return templates;

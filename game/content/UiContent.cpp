@@ -4,10 +4,11 @@
 #include "game/content/UiAudio.h"
 #include "game/content/UiHud.h"
 #include "game/content/UiPopups.h"
+#include "game/ui/PopupSystem.h"
 
-void BuildUiContent(engine::Scene&) {
+PopupSystem& BuildUiContent(engine::Scene&) {
     SceneValues values = SceneValues::Load("Scene/ui");
     BuildAudioController(values.Section("audio"));
     BuildHud(values.Section("hud"));
-    BuildPopups(values.Section("popups"));
+    return BuildPopups(values.Section("popups"));
 }

@@ -3,7 +3,8 @@
 namespace engine {
 class Scene;
 }
+class PopupSystem;
 
 // The presentation of the world scene: the HUD, the popups with the options window and the
 // video-not-ready notice, and the audio controller, all set from "Scene/ui".
-void BuildUiContent(engine::Scene& scene);
+PopupSystem& BuildUiContent(engine::Scene& scene);

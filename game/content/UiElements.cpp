@@ -1,6 +1,7 @@
 #include "game/content/UiElements.h"
 
 #include "engine/Button.h"
+#include "engine/Engine.h"
 #include "engine/Console.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
@@ -64,4 +65,22 @@ engine::Text& UiText(engine::SceneObject& object, std::string text, float fontSi
 engine::Button& UiButton(engine::SceneObject& object, std::string id, std::string sprite, engine::Color color) {
     UiImage(object, std::move(sprite), color, true);
     return object.AddComponent<engine::Button>(std::move(id));
+}
+
+engine::Button& UiTextButton(engine::SceneObject& parent, std::string name, std::string id, const SceneValues& values,
+                             const std::string& key, engine::Color color) {
+    engine::SceneObject& object = UiRect(parent, std::move(name), values.Section(key));
+    engine::Button& button = UiButton(object, std::move(id), "Sprites/UI/Button", color);
+    UiText(object, values.Text(key + "Text", key), values.Float("buttonFontSize", 48), {1, 1, 1, 1});
+    return button;
+}
+
+engine::SceneObject& UiPopupFrame(engine::SceneObject& canvas, std::string name, const SceneValues& values,
+                                  engine::SceneObject*& root) {
+    engine::SceneObject& frame = UiRect(canvas, std::move(name), {0.5f, 0.5f}, {}, engine::Engine::Current().ScreenSize());
+    if (values.Has("dimColour")) UiImage(frame, "Sprites/UI/Dim", values.Colour("dimColour", {0, 0, 0, 0.5f}), true);
+    engine::SceneObject& panel = UiRect(frame, "Panel", values.Section("panel"));
+    UiImage(panel, "Sprites/UI/Panel", values.Colour("panelColour", {1, 1, 1, 1}), true);
+    root = &frame;
+    return panel;
 }

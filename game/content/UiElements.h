@@ -29,3 +29,11 @@ engine::Image& UiImage(engine::SceneObject& object, std::string sprite, engine::
 engine::Text& UiText(engine::SceneObject& object, std::string text, float fontSize, engine::Color color);
 // A button with its id, drawn as an image that catches the pointer.
 engine::Button& UiButton(engine::SceneObject& object, std::string id, std::string sprite, engine::Color color);
+// A labelled button: the child `name` placed by values[key], its text values[key + "Text"] in
+// values' "buttonFontSize" and "textColour" (white by default).
+engine::Button& UiTextButton(engine::SceneObject& parent, std::string name, std::string id, const SceneValues& values,
+                             const std::string& key, engine::Color color);
+// A popup's frame: a screen-sized object under the canvas with a dimmer that catches the pointer
+// and the panel placed by values["panel"]; returns the panel. The frame is `root`.
+engine::SceneObject& UiPopupFrame(engine::SceneObject& canvas, std::string name, const SceneValues& values,
+                                  engine::SceneObject*& root);

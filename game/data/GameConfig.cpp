@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "engine/Console.h"
+#include "game/data/DatabaseCenter.h"
+
 GameConfig::GameConfig() : GameConfig(CSVReader::ReadResource(Path)) {}
 
 GameConfig::GameConfig(const std::vector<CSVRecord>& records) {
@@ -25,4 +28,19 @@ int GameConfig::GetInt(std::string_view group, std::string_view key) const { ret
 float GameConfig::GetFloat(std::string_view group, std::string_view key) const { return Group(group).GetFloat(key); }
 std::optional<std::string> GameConfig::GetString(std::string_view group, std::string_view key) const {
     return Group(group).GetString(key);
+}
+
+float GameConfig::GetFloatOrZero(std::string_view group, std::string_view key) {
+    const GameConfig* config = DatabaseCenter::Has<GameConfig>() ? DatabaseCenter::Get<GameConfig>() : nullptr;
+    if (!config) {
+        engine::Console::Error("No game config to read " + std::string(group) + "/" + std::string(key) + " from; 0 is used");
+        return 0;
+    }
+    try {
+        return config->GetFloat(group, key);
+    } catch (const std::exception& e) {
+        engine::Console::Error("Reading " + std::string(group) + "/" + std::string(key) + " failed (" + e.what() +
+                               "); 0 is used");
+        return 0;
+    }
 }

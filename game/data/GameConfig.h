@@ -25,6 +25,10 @@ public:
 
     bool HasGroup(std::string_view group) const { return _configGroups.find(group) != _configGroups.end(); }
 
+    // The registered table's float for a component's start: a missing table, group or key is
+    // logged and reads as 0 instead of aborting the caller.
+    static float GetFloatOrZero(std::string_view group, std::string_view key);
+
 private:
     const ConfigGroup& Group(std::string_view group) const;
 

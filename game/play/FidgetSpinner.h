@@ -34,6 +34,8 @@ public:
     // Where the pointer's camera ray meets the mount's plane; none when it misses.
     std::optional<engine::Vec3> TouchPoint() const;
 
+    const char* Kind() const override { return "spinner"; }
+
 protected:
     void OnFrame() override;
     void OnGameStart() override;

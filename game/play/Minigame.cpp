@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Collider.h"
 #include "engine/Console.h"
+#include "engine/EventLog.h"
 #include "engine/Image.h"
 #include "engine/Layers.h"
 #include "engine/Scenes.h"
@@ -129,6 +130,8 @@ void Minigame::StartGame() {
 void Minigame::BeginPlay() {
     _movingIn = false;
     _active = true;
+    _won = false;
+    Record("started");
     OnGameStart();
 }
 
@@ -147,6 +150,8 @@ void Minigame::EndGame() {
         for (int i = 0; i < resourcesCount; ++i) player->AddResource(resourcesId, 1, position);
     _cooldown = CooldownSeconds;
     _canActivate = false;
+    _won = true;
+    Record("won");
     if (MinigameUIController* ui = _minigameUI->Get()) ui->EndMinigame();
     else EndGameFromUI();
 }
@@ -154,6 +159,8 @@ void Minigame::EndGame() {
 void Minigame::EndGameFromUI() {
     if (!_active && !_movingIn) return;
     _movingIn = false;
+    if (!_won) Record("left");
+    _won = false;
     OnGameEnd();
     TurnOffTutorial();
     _active = false;
@@ -199,5 +206,14 @@ bool Minigame::IsHintShown() const {
 void Minigame::SaveCooldown() const { SaveFiles::Save(SaveKey(), engine::Json(_cooldown)); }
 
 engine::Json Minigame::Snapshot() const {
-    return {{"id", id}, {"cooldown", _cooldown}, {"available", *_canActivate}, {"playing", *_active}};
+    return {{"id", id}, {"kind", Kind()}, {"cooldown", _cooldown}, {"available", *_canActivate}, {"playing", *_active}};
+}
+
+void Minigame::Record(const char* action) const {
+    engine::Json fields = {{"action", action}, {"id", id}, {"kind", Kind()}};
+    if (std::string_view(action) == "won") {
+        fields["resource"] = resourcesId;
+        fields["count"] = resourcesCount;
+    }
+    engine::EventLog::Emit("minigame", fields);
 }

@@ -64,6 +64,8 @@ public:
     bool CanActivate() const { return _canActivate; }
     bool IsActive() const { return _active; }
     bool IsHintShown() const;
+    // The kind of toy ("spinner", "bean", "soap").
+    virtual const char* Kind() const = 0;
 
     // The cooldown, read when the toy wakes.
     void LoadData() override {}
@@ -93,6 +95,7 @@ private:
     void EndGame();
     void SetCooldownRing();
     void SaveCooldown() const;
+    void Record(const char* action) const;
     void BeginPlay();
     static engine::Routine ShowHintLater(engine::Ref<Minigame> self, float delay);
 
@@ -109,4 +112,5 @@ private:
     float _cooldown = 0;
     engine::Transient<engine::RoutineHandle> _tutorialRoutine;
     engine::Transient<bool> _woken = false;
+    engine::Transient<bool> _won = false;  // the game being ended paid its reward
 };

@@ -159,3 +159,18 @@ TEST_F(RunnerTest, TheWindowsFocusPausesAndResumesOnlyItsOwnPause) {
     EXPECT_EQ(heard[0].frame, 6u);
     EXPECT_NEAR(heard[1].wallSeconds, 0.5, 0.02);
 }
+
+TEST_F(RunnerTest, PauseAndResumeCarryTheFocusInAPhonesOrderAndFocusAloneChangesNothingElse) {
+    struct FocusProbe : engine::Component {
+        ENGINE_COMPONENT(FocusProbe)
+        void OnAppFocus(bool focused) override {
+            heard.push_back({focused ? "focus gained" : "focus lost", WallSeconds(), engine::Engine::Current().GetClock().FrameCount()});
+        }
+    };
+    engine.GetScenes().Create("focusProbe").AddComponent<FocusProbe>();
+    Runner runner = Make("0.1 pause\n0.2 resume\n0.3 focus lost\n0.4 focus gained\n", 0.5);
+    runner.Run();
+    EXPECT_EQ(What(), (std::vector<std::string>{"focus lost", "pause", "resume", "focus gained", "focus lost", "focus gained",
+                                                "quit"}));
+    EXPECT_FALSE(engine.IsPaused());
+}

@@ -8,7 +8,17 @@
 #include <optional>
 #include <set>
 
+#include "engine/Layers.h"
 #include "engine/Resources.h"
+#include "engine/SceneObject.h"
+#include "game/content/MinigameTemplates.h"
+#include "game/content/SceneValues.h"
+#include "game/content/WorldLayers.h"
+#include "game/play/FidgetBean.h"
+#include "game/play/FidgetSoap.h"
+#include "game/play/FidgetSoapBlock.h"
+#include "game/world/IslandObject.h"
+#include "game/world/TutorialController.h"
 #include "game/data/CSVReader.h"
 #include "game/data/DatabaseCenter.h"
 #include "game/data/ExtraCoinDatabase.h"
@@ -268,6 +278,61 @@ void CheckConfig(Violations& out, const GameConfig& config) {
     }
 }
 
+// The scene content the features rely on: three giant islands of known kinds, one popup per
+// shrine, a bean toy of three beans, a soap of slices of "Soap" pieces, tutorial tiles that exist.
+void CheckFeatures(Violations& out, const TileDatabase* tiles, const std::set<std::string>& kinds) {
+    const SceneValues portal = SceneValues::Load("Scene/portal");
+    const std::vector<SceneValues> islands = portal.List("islands");
+    if (islands.size() != 3) out.push_back("there are " + Str(static_cast<int>(islands.size())) + " giant islands, not 3");
+    for (const SceneValues& island : islands) {
+        const engine::Json& ids = island.Root().contains("bubbleIds") ? island.Root()["bubbleIds"] : engine::Json();
+        bool good = ids.is_array() && ids.size() == 2;
+        for (const engine::Json& id : good ? ids : engine::Json::array())
+            good = good && id.is_string() && kinds.count(id.get<std::string>());
+        if (!good) out.push_back("giant island " + island.Text("name", "?") + ": bubbleIds are not two known resource kinds");
+    }
+    const SceneValues bonus = SceneValues::Load("Scene/bonus");
+    std::set<std::string> popups;
+    for (const SceneValues& shrine : bonus.List("shrines"))
+        if (!popups.insert(shrine.Text("popupId", "")).second)
+            out.push_back("two shrines share the popup '" + shrine.Text("popupId", "") + "': one video would pay each of them");
+
+    engine::Layers& layers = engine::Layers::Current();
+    ApplyWorldLayers(layers);
+    const SceneValues play = SceneValues::Load("Scene/play");
+    int beans = 0, soaps = 0;
+    for (const engine::Ref<IslandObject>& made : BuildMinigameTemplates(play)) {
+        if (!made) continue;
+        if (const FidgetBean* bean = made->Owner().GetComponent<FidgetBean>()) {
+            ++beans;
+            if (bean->beanParentTransform.size() != FidgetBean::BeanCount)
+                out.push_back("the bean toy has " + Str(static_cast<int>(bean->beanParentTransform.size())) + " beans, not 3");
+        }
+        if (const FidgetSoap* soap = made->Owner().GetComponent<FidgetSoap>()) {
+            ++soaps;
+            const engine::SceneObject* sliced = soap->soapTemplate.Get();
+            const auto slices = sliced ? sliced->GetComponentsInChildren<FidgetSoapBlock>(true) : std::vector<FidgetSoapBlock*>{};
+            if (slices.empty()) out.push_back("the soap toy has no slices");
+            for (const FidgetSoapBlock* slice : slices) {
+                const auto& children = slice->GetTransform().Children();
+                const bool tagged = !children.empty() && std::all_of(children.begin(), children.end(), [](const engine::Transform* c) {
+                    return c->Owner().CompareTag("Soap");
+                });
+                if (!tagged) out.push_back("a soap slice has pieces not tagged \"Soap\" (or none)");
+            }
+        }
+    }
+    if (beans != 1 || soaps != 1) out.push_back("the minigames hold " + Str(beans) + " bean and " + Str(soaps) + " soap toys");
+
+    auto text = engine::Resources::Current().LoadText("Scene/tutorial");
+    const auto steps = TutorialController::ParseSteps(text ? *text : "", "Scene/tutorial");
+    if (steps.empty()) out.push_back("the tutorial has no steps");
+    const WorldTileData* world = tiles ? tiles->GetEveryTileDataIn(1) : nullptr;
+    for (const auto& step : steps)
+        if (world && !world->Find(step.targetTile))
+            out.push_back("tutorial step " + step.name + " names tile " + Str(step.targetTile) + ", which does not exist");
+}
+
 }  // namespace
 
 std::vector<std::string> CheckContent() {
@@ -322,6 +387,7 @@ std::vector<std::string> CheckContent() {
         }
         for (const auto& name : needed)
             if (!names.count(name)) out.push_back("resource kind " + name + " has no definition");
+        CheckFeatures(out, tiles ? tiles->get() : nullptr, names);
     }
     DatabaseCenter::Clear();
     return out;

@@ -95,6 +95,16 @@ TEST(Content, EachBrokenRuleIsCaught) {
          "resource kind Bean has no definition"},
         {"a group definition missing", [](auto& c) { fs::remove(c.path / "PopItGroup/10701.json"); },
          "pop-it group 10701 has no definition"},
+        {"a giant island of an unknown kind", [](auto& c) { Edit(c, "Scene/portal.json", "\"4PopIt\", \"5PopIt\"", "\"4PopIt\", \"9PopIt\""); },
+         "giant island GiantIsland2: bubbleIds are not two known resource kinds"},
+        {"two shrines on one popup", [](auto& c) { Edit(c, "Scene/bonus.json", "\"superpower_2\"", "\"superpower_1\""); },
+         "two shrines share the popup 'superpower_1'"},
+        {"a bean short", [](auto& c) { Edit(c, "Scene/play.json", "{\"position\": [0.45, 0.1, 0]}", ""); Edit(c, "Scene/play.json", "}, ]", "}]"); },
+         "the bean toy has 2 beans"},
+        {"a soap without slices", [](auto& c) { Edit(c, "Scene/play.json", "\"slices\": 6", "\"slices\": 0"); },
+         "the soap toy has no slices"},
+        {"a tutorial tile that does not exist", [](auto& c) { Edit(c, "Scene/tutorial.json", "101007", "101099"); },
+         "names tile 101099, which does not exist"},
     };
     for (const auto& c : cases) {
         gametest::TempFolder copy("popit-res");

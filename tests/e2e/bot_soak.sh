@@ -1,5 +1,5 @@
-# The bot plays a fresh world for a simulated hour: it buys land steadily, no count goes negative,
-# and every file the game saved can be read back. Under the address sanitizer an hour takes several
+# The bot plays a fresh world for a simulated hour: it buys land steadily, takes a portal trip and
+# wins the soap and bean toys, no count goes negative, and every file the game saved can be read back. Under the address sanitizer an hour takes several
 # wall minutes, so a sanitized binary plays 25 simulated minutes, which the bot needs for 20 lands
 # with time to spare.
 source "$(dirname "$0")/lib/common.bash"
@@ -24,6 +24,16 @@ if grep -Eq '^bot [0-9]+:[0-9]{2} (left|could not start) the minigame' "$work/ou
     fail "the bot gave up a minigame: $(grep -E '(left|could not start) the minigame' "$work/out" | head -3)"
 fi
 
+# It takes the free trip to a giant island and comes back; it wins the soap toy, and in the whole
+# hour the bean toy too (both played by touches).
+grep -q ' took the free trip to a giant pop-it island' "$work/out" || fail "the bot took no portal trip"
+grep -q ' back from the giant island' "$work/out" || fail "the bot did not come back from the giant island"
+has_event "$work/events.jsonl" 'e["type"] == "giant_island" and e["action"] == "closed" and e["popped"] > 0'
+has_event "$work/events.jsonl" 'e["type"] == "minigame" and e["action"] == "won" and e["kind"] == "soap"'
+if [ "$seconds" -ge 3600 ]; then
+    has_event "$work/events.jsonl" 'e["type"] == "minigame" and e["action"] == "won" and e["kind"] == "bean"'
+fi
+
 python3 - "$work/state.json" "$seconds" <<'PY' || fail "the end state is wrong (bot: $(tail -5 "$work/out"))"
 import json, sys
 state = json.load(open(sys.argv[1]))
@@ -35,7 +45,8 @@ assert lands >= 20, f"only {lands} lands bought in {sys.argv[2]} s"
 def counts(node, path):
     if isinstance(node, dict):
         for key, value in node.items():
-            if key in ("position", "coords", "x", "y", "z", "t", "secondsSinceLastLogin", "cooldown"):
+            if key in ("position", "coords", "x", "y", "z", "t", "secondsSinceLastLogin", "cooldown", "timeLeft",
+                       "lifeTimeLeft"):
                 continue
             yield from counts(value, path + "." + key)
     elif isinstance(node, list):

@@ -3,7 +3,7 @@ source "$(dirname "$0")/lib/common.bash"
 
 mkdir -p "$work/data"
 echo '{"consent_status_PrivacyPolicy": 1, "consent_status_Analytics": 1}' >"$work/data/preferences.json"
-run_popit "$work/out" "$work/err" --headless --bot --data-dir "$work/data" --now "$now" --seconds 60 \
+run_popit "$work/out" "$work/err" --headless --bot --data-dir "$work/data" --now "$now" --seconds 120 \
     --events "$work/run.jsonl" || fail "the bot run failed: $(cat "$work/err")"
 PYTHONPATH="$lib" python3 - "$work/run" <<'PY' || fail "the game's analytics lines are wrong"
 import sys

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
@@ -10,6 +11,8 @@
 #include "engine/VirtualCamera.h"
 #include "engine/Volume.h"
 #include "game/data/SaveFiles.h"
+#include "game/play/FidgetBean.h"
+#include "game/play/FidgetSoap.h"
 #include "game/play/FidgetSpinner.h"
 #include "game/play/MinigameUIController.h"
 #include "game/ui/WorldUIController.h"
@@ -304,5 +307,46 @@ TEST_F(MinigameTest, TheCooldownIsSavedOnPauseAndCountsTheTimeAwayButNotAClockSe
         Relaunch("2026-01-01T09:00:00.0000000+01:00");
         Build();
         EXPECT_LE(spinner->Cooldown(), 60) << text;
+    }
+}
+
+TEST_F(PlayTest, EveryToyCapsALoadedCooldownAtAMinuteAndCountsNoTimeWhenTheClockWentBack) {
+    struct Case {
+        const char* kind;
+        int id;
+        std::function<Minigame&(engine::SceneObject&)> add;
+    };
+    const Case cases[] = {
+        {"spinner", 10101, [](engine::SceneObject& o) -> Minigame& { return o.AddComponent<FidgetSpinner>(); }},
+        {"soap", 10201, [](engine::SceneObject& o) -> Minigame& { return o.AddComponent<FidgetSoap>(); }},
+        {"bean", 10301, [](engine::SceneObject& o) -> Minigame& { return o.AddComponent<FidgetBean>(); }},
+    };
+    Tables("", "1 2");
+    for (const Case& c : cases) {
+        Relaunch("2026-01-01T10:00:00.0000000+01:00");
+        Tables("", "1 2");
+        const std::string key = "minigame_cooldown_" + std::to_string(c.id);
+        struct Row {
+            const char* saved;
+            const char* relaunch;
+            float cooldown;
+        };
+        // Each saved by the launch before: 30 s later counts, a clock set back counts nothing.
+        const Row rows[] = {{"1e30", "2026-01-01T10:00:00.0000000+01:00", 60},
+                            {"45", "2026-01-01T10:00:30.0000000+01:00", 15},
+                            {"45", "2026-01-01T09:00:00.0000000+01:00", 45}};
+        for (const Row& r : rows) {
+            Totals().SaveData();
+            game.Data().Put(key, r.saved);
+            Relaunch(r.relaunch);
+            Tables("", "1 2");
+            engine::SceneObject& object = Scenes().Create(c.kind);
+            object.SetActive(false);
+            Minigame& toy = c.add(object);
+            toy.id = c.id;
+            object.SetActive(true);
+            EXPECT_NEAR(toy.Cooldown(), r.cooldown, 0.6f) << c.kind << " " << r.saved << " " << r.relaunch;
+            EXPECT_STREQ(toy.Kind(), c.kind);
+        }
     }
 }

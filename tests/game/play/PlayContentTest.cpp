@@ -99,9 +99,12 @@ TEST_F(PlayContentTest, StoragesShopsAndMinigamesKeepTheirIdsAndParts) {
             EXPECT_EQ(shop->storeIndex, value);
             shops.insert(shop->storeIndex);
         } else if (tile->type == TileType::Minigame) {
-            FidgetSpinner* game = tile->Owner().GetComponentInChildren<FidgetSpinner>(true);
+            Minigame* game = tile->Owner().GetComponentInChildren<Minigame>(true);
             ASSERT_NE(game, nullptr);
             EXPECT_EQ(game->id, value);
+            // The soap and the bean toys took over the ids the spinner-kind stand-ins had.
+            const std::map<int, std::string> kinds = {{10101, "spinner"}, {10201, "soap"}, {10301, "bean"}};
+            EXPECT_EQ(game->Kind(), kinds.at(value));
             minigames.insert(game->id);
             cooldownKeys.insert(game->SaveKey());
         }
