@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 
+#include "engine/WorkInFlight.h"
 #include "platform/CurlTransport.h"
 #include "platform/DeviceProfile.h"
 #include "platform/EngineScoped.h"
@@ -14,8 +15,9 @@ EngineScoped<HttpClient>& Scoped() {
 }
 }  // namespace
 
-HttpClient::HttpClient(std::shared_ptr<IHttpTransport> transport, std::shared_ptr<IThreadStarter> threads)
-    : _transport(std::move(transport)), _threads(std::move(threads)) {}
+HttpClient::HttpClient(std::shared_ptr<IHttpTransport> transport, std::shared_ptr<IThreadStarter> threads,
+                       std::shared_ptr<ISleeper> sleeper)
+    : _transport(std::move(transport)), _threads(std::move(threads)), _sleeper(std::move(sleeper)) {}
 
 std::shared_ptr<HttpClient> HttpClient::Current() { return Scoped().Get(); }
 void HttpClient::SetCurrent(std::shared_ptr<HttpClient> client) { Scoped().Set(std::move(client)); }
@@ -29,7 +31,9 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
     }
     engine::TaskCompletionSource<HttpResponse> source;
     auto task = source.GetTask();
-    auto work = [source, transport = _transport, request = std::move(request)]() mutable {
+    // Headless frames wait for the answer; it is posted to the main thread before the work ends.
+    auto inFlight = std::make_shared<engine::WorkInFlight::Token>();
+    auto work = [source, transport = _transport, request = std::move(request), inFlight]() mutable {
         HttpResponse response;
         try {
             response = transport->Send(request);
@@ -39,6 +43,7 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
             response.error = e.what();
         }
         source.TrySetResult(std::move(response));
+        inFlight->End();
     };
     try {
         _threads->Start("http", std::move(work));
@@ -47,6 +52,7 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
         failed.networkError = true;
         failed.error = std::string("could not start a worker thread: ") + e.what();
         source.TrySetResult(std::move(failed));
+        inFlight->End();
     }
     return task;
 }
