@@ -1,6 +1,7 @@
 #include "platform/DeviceProfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -99,6 +100,17 @@ private:
     std::set<std::string> _seen;
 };
 
+// "http://host…" or "https://host…" with a host, any case of the scheme.
+bool IsHttpUrl(const std::string& url) {
+    std::string lower;
+    for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t hostStart = lower.rfind("http://", 0) == 0 ? 7 : lower.rfind("https://", 0) == 0 ? 8 : 0;
+    if (hostStart == 0 || url.size() <= hostStart) return false;
+    char first = url[hostStart];
+    if (first == '/' || first == '?' || first == '#') return false;
+    return url.find_first_of(" \t\r\n") == std::string::npos;
+}
+
 std::shared_ptr<const DeviceProfile>& CurrentSlot() {
     static std::shared_ptr<const DeviceProfile> current = std::make_shared<const DeviceProfile>();
     return current;
@@ -182,6 +194,12 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
     top.Int("memoryMb", p.memoryMb, 0);
     top.Flag("online", p.online);
     if (const Json* ads = top.Object("ads")) p.ads = *ads;
+    if (const Json* peers = top.Object("peers")) {
+        Reader r(*peers, "peers.", error, source);
+        if (r.Text("contentServer", p.peers.contentServer) && !IsHttpUrl(p.peers.contentServer))
+            r.Fail("contentServer", "must be an http or https URL");
+        r.WarnUnknown();
+    }
     top.WarnUnknown();
 
     if (!error.empty()) return {std::nullopt, error};

@@ -23,6 +23,11 @@ struct DisplayMetrics {
     double DiagonalInches() const;
 };
 
+// The outside servers of a run. Empty: the app's own configuration stands.
+struct Peers {
+    std::string contentServer;  // an http(s) URL: where named remote assets are downloaded from
+};
+
 struct AdTracking {
     bool enabled = true;
     std::string id = "5f3c2a10-7d4e-4b8a-9c61-2e0f4a7b9d13";
@@ -33,7 +38,7 @@ struct AdTracking {
 //    "display":{"width":1080,"height":1920,"dpi":420},   (or "xdpi"/"ydpi")
 //    "adTracking":{"enabled":true,"id":"…"}, "installedPackages":["…"], "storefront":"google",
 //    "appIdentifier":"com.talvane.popit", "appVersion":"1.0", "memoryMb":4096, "online":true,
-//    "ads":{…}}
+//    "ads":{…}, "peers":{"contentServer":"http://127.0.0.1:8080/assets"}}
 // Every member is optional. Language and region default to the two halves of the locale;
 // "tablet" defaults to a diagonal of 7 inches or more; "ads" (fill and latency of the ad
 // networks) is kept as given for the SDK's stand-ins.
@@ -51,6 +56,7 @@ struct DeviceProfile {
     int32_t memoryMb = 4096;
     bool online = true;
     engine::Json ads = engine::Json::object();
+    Peers peers;
 
     bool IsInstalled(const std::string& package) const;
     // Screen size, dpi, identifier and version for the engine.

@@ -84,7 +84,7 @@ bool Cache::IsCachedVersionUpToDate(const std::string& relativePath, uint32_t re
     return meta->fileVersion >= requiredVersion;
 }
 
-Cache::CachedFile Cache::GetCachedFilePathForUrl(const std::string& url, uint32_t version) {
+Cache::CachedFile Cache::GetCachedFilePathForUrl(const std::string& url, uint32_t version, bool markUsed) {
     auto temporary = AssetsUtility::GetTemporaryCachePathForUrl(url);
     if (!temporary.meta || !FileUtility::FileExists(temporary.path, CacheTargetDirectory)) return {};
     if (temporary.meta->fileVersion < version) return {temporary.path, false};
@@ -92,7 +92,7 @@ Cache::CachedFile Cache::GetCachedFilePathForUrl(const std::string& url, uint32_
         Log::WarningFormat(
             "Cached resource for URL '{0}' version is higher than required. It can cause unexpected error in future updates.",
             url);
-    SetLastAccessTimeToFile(temporary.path, NowUtc());
+    if (markUsed) SetLastAccessTimeToFile(temporary.path, NowUtc());
     return {temporary.path, true};
 }
 

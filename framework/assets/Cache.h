@@ -37,7 +37,7 @@ public:
     static bool IsCachedVersionUpToDate(const std::string& relativePath, uint32_t requiredVersion);
     // The temporary cache file of a URL and whether it has at least that version. A file handed
     // out as up to date is marked used now (its access time), so the cleanup keeps it.
-    static CachedFile GetCachedFilePathForUrl(const std::string& url, uint32_t version);
+    static CachedFile GetCachedFilePathForUrl(const std::string& url, uint32_t version, bool markUsed = true);
 
     // Moves the file and its meta when both exist; an occupied target keeps its file.
     static void MoveFile(const std::string& oldPath, const std::string& newPath);
