@@ -106,7 +106,7 @@ void AssetFileDownloadRequest::OnSucceeded() {
         Log::ErrorFormat("Could not create meta file for asset '{0}' in version '{1}'. The file might be corrupted.",
                          _relativeSavePath, _version);
         Finalize(false);
-        if (_failureCallback) _failureCallback(self);
+        TakeCallback(_failureCallback)(self);
         return;
     }
     if (!extension.empty()) {
@@ -124,20 +124,20 @@ void AssetFileDownloadRequest::OnSucceeded() {
             _error = AssetsRequestStatusCode::GetMessage(AssetsRequestStatusCode::ResourceSaveFailed);
             _statusOverride = AssetsRequestStatusCode::ResourceSaveFailed;
             Finalize(false);
-            if (_failureCallback) _failureCallback(self);
+            TakeCallback(_failureCallback)(self);
             return;
         }
         _relativeSavePath = target;
     }
     Finalize(true);
-    if (_successCallback) _successCallback(self);
+    TakeCallback(_successCallback)(self);
 }
 
 void AssetFileDownloadRequest::OnFailed() {
     auto self = _keepAlive;
     Cache::DeleteFile(_relativeSavePath, true);
     Finalize(false);
-    if (_failureCallback) _failureCallback(self);
+    TakeCallback(_failureCallback)(self);
 }
 
 void AssetFileDownloadRequest::Finalize(bool success) {
@@ -153,8 +153,18 @@ void AssetFileDownloadRequest::Finalize(bool success) {
         Activity->SetDestination(DestinationPath());
         Activity->Finished(success, _statusCode, success ? std::string() : Error());
     }
-    // The callbacks still hold `self`; the request lives while its caller keeps it.
     _keepAlive.reset();
+}
+
+// The callback to call once: the request lets go of all of them first, since what they hold
+// (the caller's request) may hold this one.
+IAssetFileDownloadRequest::Callback AssetFileDownloadRequest::TakeCallback(Callback& chosen) {
+    IAssetFileDownloadRequest::Callback once = std::move(chosen);
+    _successCallback = nullptr;
+    _failureCallback = nullptr;
+    _progressCallback = nullptr;
+    if (!once) return [](std::shared_ptr<IAssetFileDownloadRequest>) {};
+    return once;
 }
 
 void AssetFileDownloadRequest::CancelDownload() { _fileDownloadRequest->CancelDownload(); }

@@ -55,6 +55,7 @@ private:
     void OnFailed();
     void Finalize(bool success);
     void DeleteStaleCopy();
+    IAssetFileDownloadRequest::Callback TakeCallback(IAssetFileDownloadRequest::Callback& chosen);
 
     std::shared_ptr<Web::FileDownloadRequest> _fileDownloadRequest;
     std::string _relativeSavePath;

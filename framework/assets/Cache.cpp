@@ -100,7 +100,9 @@ void Cache::MoveFile(const std::string& oldPath, const std::string& newPath) {
     if (!FileUtility::FileExists(oldPath, CacheTargetDirectory) ||
         !FileUtility::FileExists(oldPath + MetaExtension, CacheTargetDirectory))
         return;
-    FileUtility::MoveFile(oldPath, newPath, CacheTargetDirectory);
+    // The meta follows only a file that moved: it must never end up describing the occupant.
+    if (!FileUtility::MoveFile(oldPath, newPath, CacheTargetDirectory)) return;
+    FileUtility::DeleteFile(newPath + MetaExtension, CacheTargetDirectory);
     FileUtility::MoveFile(oldPath + MetaExtension, newPath + MetaExtension, CacheTargetDirectory);
 }
 
