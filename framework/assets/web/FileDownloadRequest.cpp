@@ -27,12 +27,21 @@ bool IsDiskFull(int err) { return err == ENOSPC || err == EDQUOT; }
 // "<destination>.part", or a numbered one while another download of the same destination runs.
 std::string ClaimPartPath(const std::string& destination, int& err) {
     err = 0;
+    bool folderMade = false;
     for (int n = 1; n <= 16; ++n) {
         std::string path = destination + (n == 1 ? "" : "." + std::to_string(n)) + FileDownloadRequest::PartExtension;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
             return path;
+        }
+        // The folder may have gone meanwhile (a cache delete removes empty folders): once more.
+        if (errno == ENOENT && !folderMade) {
+            folderMade = true;
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(destination).parent_path(), ec);
+            --n;
+            continue;
         }
         if (errno != EEXIST) {
             err = errno;
