@@ -202,7 +202,8 @@ void FileDownloadRequest::OnProgress(const platform::HttpProgress& progress) {
     auto self = shared_from_this();
     RaiseEvents([self] {
         self->_progressQueued.store(false);
-        if (self->Completed()) return;
+        // Progress posted before the success still counts; after a failure (a cancel) it is stale.
+        if (self->Completed() && self->StatusCode() != FileDownloaderStatusCode::Success) return;
         float value = static_cast<float>(self->_pendingPercent.load()) / 100.0f;
         {
             std::lock_guard lock(self->_mutex);
