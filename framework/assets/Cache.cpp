@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <filesystem>
 
 #include "engine/Engine.h"
@@ -53,13 +55,52 @@ void Cache::CreateFileMeta(const std::string& relativePath, uint32_t version, co
     SaveFileMeta({version, mimeType, fileExtension}, relativePath + MetaExtension);
 }
 
+namespace {
+// Metas are read far more often than written (every up-to-date test reads one), so a record is
+// kept with the identity of the file it was read from; one stat tells whether it still holds.
+struct MetaMemo {
+    struct Entry {
+        ino_t inode;
+        off_t size;
+        struct timespec modified;
+        std::optional<AssetMetadata> record;
+    };
+    std::mutex mutex;
+    std::unordered_map<std::string, Entry> entries;
+};
+MetaMemo& Memo() {
+    static MetaMemo memo;
+    return memo;
+}
+bool Same(const MetaMemo::Entry& e, const struct stat& st) {
+    return e.inode == st.st_ino && e.size == st.st_size && e.modified.tv_sec == st.st_mtim.tv_sec &&
+           e.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+}  // namespace
+
 std::optional<AssetMetadata> Cache::LoadFileMeta(const std::string& metaPath) {
+    const std::string path = Global(metaPath);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    {
+        std::lock_guard lock(Memo().mutex);
+        auto it = Memo().entries.find(path);
+        if (it != Memo().entries.end() && Same(it->second, st)) return it->second.record;
+    }
     auto text = FileUtility::ReadTextFile(metaPath, CacheTargetDirectory);
-    if (!text || text->empty()) return std::nullopt;
-    return AssetMetadata::FromJson(*text);
+    std::optional<AssetMetadata> record;
+    if (text && !text->empty()) record = AssetMetadata::FromJson(*text);
+    std::lock_guard lock(Memo().mutex);
+    if (Memo().entries.size() > 4096) Memo().entries.clear();
+    Memo().entries[path] = {st.st_ino, st.st_size, st.st_mtim, record};
+    return record;
 }
 
 bool Cache::SaveFileMeta(const AssetMetadata& record, const std::string& metaPath) {
+    {
+        std::lock_guard lock(Memo().mutex);
+        Memo().entries.erase(Global(metaPath));
+    }
     return FileUtility::WriteTextFile(metaPath, record.ToJson(), CacheTargetDirectory);
 }
 

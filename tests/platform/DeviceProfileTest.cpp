@@ -85,6 +85,9 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
         {R"({"installedPackages": ["a", 3]})", "\"installedPackages\" must be an array of strings"},
         {R"({"adTracking": true})", "\"adTracking\" must be an object"},
         {R"({"locale": ""})", "\"locale\" must not be empty"},
+        {R"({"peers": {"contentServer": "file:///etc/passwd"}})", "\"peers.contentServer\" must be an http or https URL"},
+        {R"({"peers": {"contentServer": "http://"}})", "\"peers.contentServer\" must be an http or https URL"},
+        {R"({"peers": {"contentServer": 5}})", "\"peers.contentServer\" must be a string"},
     };
     for (const auto& c : cases) {
         auto loaded = DeviceProfile::Parse(c.json, "device.json");
@@ -92,6 +95,13 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
         EXPECT_NE(loaded.error.find(c.error), std::string::npos) << c.json << " gave: " << loaded.error;
         EXPECT_EQ(loaded.error.rfind("device.json", 0), 0u) << loaded.error;
     }
+}
+
+TEST(DeviceProfile, PeersNameTheContentServer) {
+    auto loaded = DeviceProfile::Parse(R"({"peers": {"contentServer": "HTTPS://cdn.example.com/assets"}})");
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.profile->peers.contentServer, "HTTPS://cdn.example.com/assets");
+    EXPECT_EQ(DeviceProfile::Parse("{}").profile->peers.contentServer, "");
 }
 
 TEST(DeviceProfile, LoadsFromAFileAndWarnsAboutUnknownMembers) {
