@@ -185,9 +185,11 @@ void FileDownloadRequest::Watchdog() {
         sleeper->SleepMs(WatchdogWaitMs);
         if (!_transferDone.load()) _waitsWithoutProgress.fetch_add(1);
     }
+    // The outcome is raised (or posted) before the transfer hears the cancel, so it is out before
+    // the transfer ends the work in flight.
     if (!_transferDone.load() && TryFinish()) {
-        _cancel->Cancel();
         FailRequest(FileDownloaderStatusCode::GetMessage(FileDownloaderStatusCode::Timeout), FileDownloaderStatusCode::Timeout);
+        _cancel->Cancel();
     }
     sleeper->Leave();
 }
@@ -252,8 +254,8 @@ void FileDownloadRequest::OnTransferEnded(const platform::HttpResponse& response
 }
 
 void FileDownloadRequest::CancelDownload() {
-    _cancel->Cancel();
     if (TryFinish()) FailRequest("Request has been cancelled.", FileDownloaderStatusCode::WebRequestCanceled);
+    _cancel->Cancel();
 }
 
 void FileDownloadRequest::Succeed() {

@@ -134,6 +134,9 @@ TEST_F(LoopbackDownload, ASelfSignedHttpsServerIsRefused) {
 
 // A process killed in the middle of a download leaves nothing that a later start takes for a copy.
 TEST_F(LoopbackDownload, AKillMidTransferLeavesNothingTrusted) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a child forked from a threaded process does not run under the thread sanitizer";
+#endif
     const std::string url = http.Url("/stall");
     const auto data = f.DataDir();
     pid_t child = fork();
