@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/AssetCommands.h"
 #include "app/Bot.h"
 #include "app/Bundle.h"
 #include "app/EventStream.h"
@@ -123,6 +124,7 @@ int Program::Run() {
 
     ScriptCommands commands;
     RegisterBuiltInCommands(commands);
+    RegisterAssetCommands(commands);
     std::optional<Script> script;
     if (!_options.script.empty()) {
         auto parsed = Script::Load(_options.script, commands);

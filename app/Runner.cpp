@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/EventLog.h"
 #include "engine/WallClock.h"
-#include "platform/HttpClient.h"
+#include "engine/WorkInFlight.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -76,9 +76,9 @@ void Runner::RunDueCommands() {
 }
 
 void Runner::Frame() {
-    // On simulated time an exchange in flight holds the clock, so its answer lands on the same
-    // frame in every run; with a window real time passes anyway.
-    if (!_engine.GetBackend()) platform::HttpClient::WaitForExchanges();
+    // Headless time is simulated: it waits for outside work in flight, so what that work brings
+    // lands on the same frame in every run.
+    if (!_engine.GetBackend()) engine::WorkInFlight::WaitUntilIdle();
     int64_t before = _engine.GetClock().UnscaledMicros();
     _engine.Step();
     *_realMicros += _engine.GetClock().UnscaledMicros() - before;

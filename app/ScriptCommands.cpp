@@ -57,6 +57,7 @@ std::vector<std::string> ScriptCommands::Names() const {
 std::string ScriptCommands::Usage(const std::string& name) const {
     const ScriptCommand* c = Find(name);
     if (!c) return name;
+    if (!c->usage.empty()) return name + " " + c->usage;
     std::string usage = name;
     for (const auto& a : c->args) {
         usage += " ";
@@ -72,6 +73,7 @@ std::string ScriptCommands::Usage(const std::string& name) const {
 std::string ScriptCommands::Check(const std::string& name, const std::vector<std::string>& words) const {
     const ScriptCommand* c = Find(name);
     if (!c) return "unknown command '" + name + "'";
+    if (c->check) return c->check(words);
     if (words.size() != c->args.size()) {
         return name + " takes " + std::to_string(c->args.size()) + " argument" + (c->args.size() == 1 ? "" : "s") +
                ", not " + std::to_string(words.size());

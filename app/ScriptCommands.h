@@ -68,6 +68,10 @@ struct ScriptArg {
 struct ScriptCommand {
     std::vector<ScriptArg> args;
     std::function<void(ScriptHost&, const ScriptArgs&)> run;
+    // Set for a command whose words vary (sub-commands, optional words): it checks them instead
+    // of `args` (empty when they fit, else why not), and `usage` shows them.
+    std::function<std::string(const std::vector<std::string>&)> check = {};
+    std::string usage = {};
 };
 
 // The commands a script may use, by name. The program registers the built-in ones; each layer's

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/AppPaths.h"
+#include "engine/AssetBundle.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/CallbackGuard.h"
@@ -63,6 +64,7 @@ Engine::~Engine() {
     _scheduler->Clear();
     MainThread::Clear();
     detail::TaskFrames::DestroyStarted();
+    AssetBundle::UnloadAllAssetBundles(true);  // bundles loaded in this run end with it
     _backend.reset();
     _scenes.reset();
     _cameras.reset();

@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <mutex>
@@ -15,7 +16,8 @@ namespace {
 struct Exchange {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
-    curl_off_t lastReported = -1;
+    CURL* curl = nullptr;
+    uint64_t received = 0;
     bool Cancelled() const { return request->cancel && request->cancel->IsCancelled(); }
 };
 
@@ -26,11 +28,39 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// The error page of a failed download is kept for the log, not the whole of a hostile one.
+constexpr size_t MaxKeptErrorBody = 1 << 20;
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* x = static_cast<Exchange*>(user);
+    const size_t n = size * count;
     if (x->Cancelled()) return 0;  // aborts the transfer
-    x->response->body.append(data, size * count);
-    return size * count;
+    long status = 0;
+    curl_easy_getinfo(x->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (x->request->bodySink && status >= 200 && status < 300) {
+        if (int err = x->request->bodySink(data, n)) {
+            x->response->sinkErrno = err;
+            return 0;
+        }
+    } else {
+        if (x->request->bodySink) {
+            size_t room = MaxKeptErrorBody - std::min(MaxKeptErrorBody, x->response->body.size());
+            x->response->body.append(data, std::min(room, n));
+        } else {
+            x->response->body.append(data, n);
+        }
+    }
+    x->received += n;
+    if (x->request->onProgress) {
+        curl_off_t total = -1;
+        curl_easy_getinfo(x->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        HttpProgress p;
+        p.received = x->received;
+        p.total = total > 0 ? static_cast<uint64_t>(total) : 0;
+        p.percent = p.total ? static_cast<int>(std::min<uint64_t>(100, p.received * 100 / p.total)) : 0;
+        x->request->onProgress(p);
+    }
+    return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -45,18 +75,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
-    auto* x = static_cast<Exchange*>(user);
-    if (x->Cancelled()) return 1;
-    if (x->request->onProgress && dlNow != x->lastReported && dlNow > 0) {
-        x->lastReported = dlNow;
-        HttpProgress p;
-        p.received = static_cast<uint64_t>(dlNow);
-        p.total = dlTotal > 0 ? static_cast<uint64_t>(dlTotal) : 0;
-        p.percent = p.total ? static_cast<int>(std::min<uint64_t>(100, p.received * 100 / p.total)) : 0;
-        x->request->onProgress(p);
-    }
-    return 0;
+// Also called while nothing arrives, so a cancel ends a stalled exchange.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Exchange*>(user)->Cancelled() ? 1 : 0;
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -114,7 +135,7 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     CURL* curl = curl_easy_init();
     if (!curl) return Failed("libcurl could not start a transfer");
 
-    Exchange x{&request, &response};
+    Exchange x{&request, &response, curl};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers.Entries())
@@ -166,6 +187,11 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
         response = HttpResponse{};
         response.cancelled = true;
         response.error = "cancelled";
+    } else if (response.sinkErrno) {
+        int err = response.sinkErrno;
+        response = HttpResponse{};
+        response.sinkErrno = err;
+        response.error = std::string("writing the body failed: ") + std::strerror(err);
     } else {
         std::string detail = errorText[0] ? errorText : curl_easy_strerror(result);
         response = HttpResponse{};

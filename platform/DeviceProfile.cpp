@@ -1,6 +1,7 @@
 #include "platform/DeviceProfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -21,6 +22,17 @@ struct Findings {
     std::string error;
     std::vector<std::string> warnings;
 };
+
+// "http://host…" or "https://host…" with a host and no blanks, any case of the scheme.
+bool IsHttpUrl(const std::string& url) {
+    std::string lower;
+    for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t hostStart = lower.rfind("http://", 0) == 0 ? 7 : lower.rfind("https://", 0) == 0 ? 8 : 0;
+    if (hostStart == 0 || url.size() <= hostStart) return false;
+    char first = url[hostStart];
+    if (first == '/' || first == '?' || first == '#') return false;
+    return url.find_first_of(" \t\r\n") == std::string::npos;
+}
 
 // Reads the members of one JSON object into the findings.
 class Reader {
@@ -88,8 +100,7 @@ public:
     bool Url(const char* key, std::string& out) {
         std::string text;
         if (!Text(key, text)) return false;
-        if (text.rfind("https://", 0) != 0 && text.rfind("http://", 0) != 0) return Fail(key, "must be an http or https URL");
-        if (text.find_first_of(" \t\r\n") != std::string::npos) return Fail(key, "must be an http or https URL");
+        if (!IsHttpUrl(text)) return Fail(key, "must be an http or https URL");
         out = std::move(text);
         return true;
     }
@@ -348,6 +359,7 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
         if (r.Text("trustedCertificates", p.peers.trustedCertificates) && found.error.empty() &&
             !engine::ReadFile(p.peers.trustedCertificates))
             r.Fail("trustedCertificates", "must name a readable PEM file");
+        r.Url("contentServer", p.peers.contentServer);
         r.WarnUnknown();
     }
     top.WarnUnknown();

@@ -23,6 +23,7 @@ struct DisplayMetrics {
     double DiagonalInches() const;
 };
 
+// The outside servers of a run. Empty: the app's own configuration stands.
 struct AdTracking {
     bool enabled = true;
     std::string id = "5f3c2a10-7d4e-4b8a-9c61-2e0f4a7b9d13";
@@ -82,6 +83,7 @@ struct PushPeer {
 struct Peers {
     std::string impressionServer;     // base URL of the impression endpoint; empty: the app's own
     std::string trustedCertificates;  // a PEM file trusted besides the system store; empty: none
+    std::string contentServer;        // where named remote assets are downloaded from; empty: none
 };
 
 // What the device and its peers are like for one run, from the `--device FILE` JSON:
@@ -90,7 +92,7 @@ struct Peers {
 //    "adTracking":{"enabled":true,"id":"…"}, "installedPackages":["…"], "storefront":"google",
 //    "appIdentifier":"com.talvane.popit", "appVersion":"1.0", "memoryMb":4096, "online":true,
 //    "ads":{…}, "hmsOnly":false, "country":"USA", "analytics":{…}, "remoteConfig":{…},
-//    "attribution":{…}, "facebook":{…}, "push":{…}, "peers":{…}}
+//    "attribution":{…}, "facebook":{…}, "push":{…}, "peers":{"contentServer":"http://127.0.0.1:8080/assets",…}}
 // Every member is optional (the README lists them all). Language and region default to the two
 // halves of the locale; "tablet" defaults to a diagonal of 7 inches or more; "country" to the
 // three-letter form of the region; "ads" (fill and latency of the ad networks) is kept as given

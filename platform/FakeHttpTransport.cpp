@@ -1,5 +1,7 @@
 #include "platform/FakeHttpTransport.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
@@ -117,11 +119,48 @@ HttpResponse FakeHttpTransport::Send(const HttpRequest& original) {
         if (cancelled()) return Cancelled();
         HttpResponse r;
         r.status = answer.status;
-        r.headers = std::move(answer.headers);
-        r.body = std::move(answer.body);
         r.url = hop.url;
+        if (!DeliverBody(original, answer, r)) return r;
+        r.headers = std::move(answer.headers);
         return r;
     }
+}
+
+bool FakeHttpTransport::DeliverBody(const HttpRequest& request, const FakeHttpResponse& answer, HttpResponse& r) {
+    auto cancelled = [&] { return request.cancel && request.cancel->IsCancelled(); };
+    const bool toSink = request.bodySink && answer.status >= 200 && answer.status < 300;
+    const std::string& body = answer.body;
+    const uint64_t total = body.size();
+    const size_t piece = answer.trickleBytes ? answer.trickleBytes : std::max<size_t>(1, body.size());
+    size_t sent = 0;
+    auto stallHere = [&] { return answer.stallAfterBytes >= 0 && sent >= static_cast<uint64_t>(answer.stallAfterBytes); };
+    while (sent < body.size() || stallHere()) {
+        if (stallHere()) {
+            while (!cancelled()) _sleeper->SleepMs(100);
+            r = Cancelled();
+            return false;
+        }
+        if (answer.trickleEveryMs > 0) _sleeper->SleepMs(answer.trickleEveryMs);
+        if (cancelled()) {
+            r = Cancelled();
+            return false;
+        }
+        size_t n = std::min(piece, body.size() - sent);
+        if (answer.stallAfterBytes >= 0) n = std::min<size_t>(n, static_cast<size_t>(answer.stallAfterBytes) - sent);
+        if (toSink) {
+            if (int err = request.bodySink(body.data() + sent, n)) {
+                r = HttpResponse{};
+                r.sinkErrno = err;
+                r.error = "writing the body failed: errno " + std::to_string(err);
+                return false;
+            }
+        } else {
+            r.body.append(body, sent, n);
+        }
+        sent += n;
+        if (request.onProgress) request.onProgress({total ? static_cast<int>(sent * 100 / total) : 0, sent, total});
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -19,11 +19,19 @@ struct FakeHttpResponse {
     int64_t delayMs = 0;        // before the answer; past the request's time-out it times out
     std::string failure;        // not empty: no answer, a network error with this text
     std::vector<int> progress;  // percents reported (in order) before the answer completes
+    // The body in pieces of this many bytes, each after trickleEveryMs (through the sleeper);
+    // 0 sends it in one piece. Every piece is reported as progress.
+    size_t trickleBytes = 0;
+    int64_t trickleEveryMs = 0;
+    // At least 0: after this many bytes of the body nothing more arrives until the exchange is
+    // cancelled (a stalled server).
+    int64_t stallAfterBytes = -1;
 };
 
 // An in-process server for tests: answers per URL from a script, in turn (the last answer
 // repeats), follows redirects as a real transport would, honours time-outs and cancels, and
-// keeps every request it saw. Delays go through the sleeper (instant by default). An unscripted
+// keeps every request it saw. Delays go through the sleeper (instant by default). A request with a
+// body sink gets the body of a 2xx answer there, as a real transport streams it. An unscripted
 // URL fails like an unreachable host.
 class FakeHttpTransport : public IHttpTransport {
 public:
@@ -40,6 +48,9 @@ public:
 
 private:
     bool Next(const std::string& url, FakeHttpResponse& out);
+    // Sends the answer's body to the request's sink and progress listener; false when the
+    // exchange ended early (cancelled or a failed write), with `r` saying why.
+    bool DeliverBody(const HttpRequest& request, const FakeHttpResponse& answer, HttpResponse& r);
 
     std::shared_ptr<ISleeper> _sleeper;
     mutable std::mutex _mutex;

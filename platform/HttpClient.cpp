@@ -1,8 +1,6 @@
 #include "platform/HttpClient.h"
 
-#include <condition_variable>
-#include <mutex>
-
+#include "engine/WorkInFlight.h"
 #include "platform/CurlTransport.h"
 #include "platform/DeviceProfile.h"
 #include "platform/EngineScoped.h"
@@ -16,32 +14,11 @@ EngineScoped<HttpClient>& Scoped() {
     });
     return scoped;
 }
-
-std::mutex inFlightMutex;
-std::condition_variable inFlightChanged;
-int inFlight = 0;
-
-void ChangeInFlight(int by) {
-    {
-        std::lock_guard lock(inFlightMutex);
-        inFlight += by;
-    }
-    inFlightChanged.notify_all();
-}
 }  // namespace
 
-int HttpClient::InFlight() {
-    std::lock_guard lock(inFlightMutex);
-    return inFlight;
-}
-
-void HttpClient::WaitForExchanges() {
-    std::unique_lock lock(inFlightMutex);
-    inFlightChanged.wait(lock, [] { return inFlight == 0; });
-}
-
-HttpClient::HttpClient(std::shared_ptr<IHttpTransport> transport, std::shared_ptr<IThreadStarter> threads)
-    : _transport(std::move(transport)), _threads(std::move(threads)) {}
+HttpClient::HttpClient(std::shared_ptr<IHttpTransport> transport, std::shared_ptr<IThreadStarter> threads,
+                       std::shared_ptr<ISleeper> sleeper)
+    : _transport(std::move(transport)), _threads(std::move(threads)), _sleeper(std::move(sleeper)) {}
 
 std::shared_ptr<HttpClient> HttpClient::Current() { return Scoped().Get(); }
 void HttpClient::SetCurrent(std::shared_ptr<HttpClient> client) { Scoped().Set(std::move(client)); }
@@ -55,10 +32,9 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
     }
     engine::TaskCompletionSource<HttpResponse> source;
     auto task = source.GetTask();
-    // Counts as in flight until the work has answered, or was dropped without running.
-    ChangeInFlight(1);
-    std::shared_ptr<void> exchange(nullptr, [](void*) { ChangeInFlight(-1); });
-    auto work = [source, transport = _transport, request = std::move(request), exchange]() mutable {
+    // Headless frames wait for the answer; it is posted to the main thread before the work ends.
+    auto inFlight = std::make_shared<engine::WorkInFlight::Token>();
+    auto work = [source, transport = _transport, request = std::move(request), inFlight]() mutable {
         HttpResponse response;
         try {
             response = transport->Send(request);
@@ -67,11 +43,9 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
             response.networkError = true;
             response.error = e.what();
         }
-        // The answer is set (its awaiters queued for the main thread) before the exchange counts as over.
         source.TrySetResult(std::move(response));
-        exchange.reset();
+        inFlight->End();
     };
-    exchange.reset();
     try {
         _threads->Start("http", std::move(work));
     } catch (const std::exception& e) {  // no thread to be had: the request fails, the app goes on
@@ -79,6 +53,7 @@ engine::Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
         failed.networkError = true;
         failed.error = std::string("could not start a worker thread: ") + e.what();
         source.TrySetResult(std::move(failed));
+        inFlight->End();
     }
     return task;
 }

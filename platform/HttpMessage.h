@@ -38,6 +38,11 @@ struct HttpProgress {
     uint64_t total = 0;    // 0 when the size is unknown
 };
 
+// Takes the body of a successful (2xx) answer chunk by chunk instead of `HttpResponse::body`, so a
+// large download is never held in memory. Returns 0 when the chunk was written, else the errno of
+// the failed write, which ends the exchange. Called on the transport's thread.
+using HttpBodySink = std::function<int(const char* data, size_t size)>;
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -46,8 +51,10 @@ struct HttpRequest {
     bool followRedirects = true;
     int64_t timeoutMs = 30000;         // the whole exchange; 0 for none
     int64_t connectTimeoutMs = 10000;  // 0 for the transport's default
-    // Called on the transport's thread as the body arrives.
+    // Called on the transport's thread for every chunk of the body that arrives.
     std::function<void(const HttpProgress&)> onProgress;
+    // Set: the body of a 2xx answer goes here (the body of any other answer stays in the response).
+    HttpBodySink bodySink;
     // Polled while the exchange runs; a cancelled exchange ends with `cancelled` set.
     std::shared_ptr<CancelToken> cancel;
 
@@ -65,8 +72,9 @@ struct HttpResponse {
     bool networkError = false;  // no answer: connection, name, protocol, offline or time-out
     bool timedOut = false;
     bool cancelled = false;
+    int sinkErrno = 0;        // the body sink's failed write that ended the exchange
 
-    bool IsSuccess() const { return !networkError && !cancelled && status >= 200 && status < 300; }
+    bool IsSuccess() const { return !networkError && !cancelled && !sinkErrno && status >= 200 && status < 300; }
     bool IsHttpError() const { return !networkError && !cancelled && status >= 400; }
 };
 

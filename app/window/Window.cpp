@@ -21,6 +21,7 @@
 #include "app/Bundle.h"
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
+#include "app/window/DownloadBar.h"
 #include "app/window/PrivacyModal.h"
 #include "app/window/WindowAudio.h"
 #include "engine/Audio.h"
@@ -354,6 +355,7 @@ void Window::Draw(bool paused) {
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y}, _engine.GetClock().UnscaledTime());
+    DownloadBar::Draw(_overlayFont);
     PrivacyModal::Draw(_overlayFont);
     if (paused) DrawPausedOverlay();
     ImGui::Render();

@@ -1,6 +1,7 @@
 #include "framework/core/CoreTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "framework/assets/AssetsTypes.h"
 #include "framework/core/ICoreService.h"
 #include "framework/core/ServiceAttributes.h"
 #include "framework/core/config/DiagnosticsConfig.h"
@@ -67,6 +68,9 @@ void RegisterCoreTypes() {
     r.Register<InputConfig, Data::ConfigNode>("Strova.InputConfig");
     r.Register<ActivityConfig, Data::ConfigNode>("Strova.ActivityConfig");
     r.Register<FilteredLogger::Config::LoggerConfigNode, Data::ConfigNode>("Strova.FilteredLogger.Config.LoggerConfigNode");
+
+    // The framework's remote-assets service, which the shipped configuration names.
+    Assets::RegisterAssetsTypes();
 }
 
 }  // namespace Strova

@@ -38,6 +38,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class FileNotFoundException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class OperationCanceledException : public std::runtime_error {
 public:
     OperationCanceledException() : std::runtime_error("The operation was canceled.") {}

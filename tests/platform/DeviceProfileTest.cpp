@@ -87,6 +87,9 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
         {R"({"locale": ""})", "\"locale\" must not be empty"},
         // A refused file says only why: its unknown members are not warned about as well.
         {R"({"tablte": true, "display": {"widht": 5}, "memoryMb": 1.5})", "\"memoryMb\" must be a whole number"},
+        {R"({"peers": {"contentServer": "file:///etc/passwd"}})", "\"peers.contentServer\" must be an http or https URL"},
+        {R"({"peers": {"contentServer": "http://"}})", "\"peers.contentServer\" must be an http or https URL"},
+        {R"({"peers": {"contentServer": 5}})", "\"peers.contentServer\" must be a string"},
     };
     engine::Console::StartCapture();
     engine::Console::ClearCaptured();
@@ -98,6 +101,13 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
     }
     EXPECT_TRUE(engine::Console::Captured().empty()) << engine::Console::Captured().front().text;
     engine::Console::StopCapture();
+}
+
+TEST(DeviceProfile, PeersNameTheContentServer) {
+    auto loaded = DeviceProfile::Parse(R"({"peers": {"contentServer": "HTTPS://cdn.example.com/assets"}})");
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.profile->peers.contentServer, "HTTPS://cdn.example.com/assets");
+    EXPECT_EQ(DeviceProfile::Parse("{}").profile->peers.contentServer, "");
 }
 
 TEST(DeviceProfile, LoadsFromAFileAndWarnsAboutUnknownMembers) {

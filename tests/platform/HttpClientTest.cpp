@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "engine/WorkInFlight.h"
 #include "engine/Engine.h"
 #include "engine/MainThread.h"
 #include "engine/Task.h"
@@ -117,16 +118,16 @@ TEST(HttpClient, ExchangesCountAsInFlightUntilAnsweredOrDropped) {
     engine::Engine e;
     auto threads = std::make_shared<QueuedThreadStarter>();
     HttpClient client(FakeWith("http://x/a", 200, "ok"), threads);
-    EXPECT_EQ(HttpClient::InFlight(), 0);
+    EXPECT_EQ(engine::WorkInFlight::Count(), 0u);
     auto answered = client.SendAsync(HttpRequest::Get("http://x/a"));
     auto dropped = client.SendAsync(HttpRequest::Get("http://x/a"));
-    EXPECT_EQ(HttpClient::InFlight(), 2);
+    EXPECT_EQ(engine::WorkInFlight::Count(), 2u);
     ASSERT_TRUE(threads->RunNext());
     EXPECT_TRUE(answered.IsCompleted());
-    EXPECT_EQ(HttpClient::InFlight(), 1);
+    EXPECT_EQ(engine::WorkInFlight::Count(), 1u);
     // Work that never runs does not hold the clock for ever.
     threads.reset();
     client = HttpClient(std::make_shared<FakeHttpTransport>(), std::make_shared<InlineThreadStarter>());
-    EXPECT_EQ(HttpClient::InFlight(), 0);
-    HttpClient::WaitForExchanges();  // returns at once
+    EXPECT_EQ(engine::WorkInFlight::Count(), 0u);
+    engine::WorkInFlight::WaitUntilIdle();  // returns at once
 }

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/WorkInFlight.h"
 #include "engine/Scenes.h"
 #include "platform/HttpClient.h"
 #include "platform/NativeObject.h"
@@ -38,7 +39,7 @@ protected:
     void RunWithExchanges(double seconds) {
         double end = Engine().GetClock().UnscaledTime() + seconds;
         while (Engine().GetClock().UnscaledTime() < end) {
-            platform::HttpClient::WaitForExchanges();
+            engine::WorkInFlight::WaitUntilIdle();
             Engine().Step();
         }
     }

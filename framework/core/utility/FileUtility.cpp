@@ -124,4 +124,14 @@ bool FileUtility::MoveFile(std::string_view oldRelativePath, std::string_view ne
     return true;
 }
 
+bool FileUtility::IsPathInside(std::string_view path, std::string_view folder) {
+    const fs::path p = fs::path(path).lexically_normal();
+    const fs::path f = fs::path(folder).lexically_normal();
+    if (p.is_absolute() != f.is_absolute()) return false;
+    const fs::path rel = p.lexically_relative(f);
+    if (rel.empty() || rel == ".") return false;
+    const fs::path first = *rel.begin();
+    return first != ".." && !first.empty();
+}
+
 }  // namespace Strova::Utility

@@ -34,6 +34,9 @@ public:
     // Never overwrites: a move onto an existing file logs "Cannot move file to the occupied path."
     // and leaves both files; returns whether the file moved.
     static bool MoveFile(std::string_view oldRelativePath, std::string_view newRelativePath, TargetDirectory targetDirectory);
+    // The path names something below the folder once "." and ".." are resolved (lexically; the
+    // folder itself is not below itself). Guards paths built from outside input.
+    static bool IsPathInside(std::string_view path, std::string_view folder);
 };
 
 }  // namespace Strova::Utility

@@ -320,7 +320,7 @@ TEST(Core, AutoStartWithTheShippedConfigurationIsQuiet) {
     EXPECT_TRUE(Core::Activity());
     EXPECT_TRUE(Core::LoggerConfigurator());
     EXPECT_TRUE(Core::RemoteConfigHandler());
-    EXPECT_FALSE(Core::Assets());
+    EXPECT_TRUE(Core::Assets());
     EXPECT_FALSE(Core::Plugins());
     EXPECT_TRUE(Core::Config()->ContainsKey("CrossPromo"));
     ASSERT_TRUE(Core::Input()->EventSystem());
