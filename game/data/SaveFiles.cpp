@@ -99,8 +99,11 @@ void BackUp(const fs::path& path, bool replacing = true) {
     fs::remove(link, ec);
     if (replacing && ::link(path.c_str(), link.c_str()) == 0) {
         fs::rename(link, backup, ec);
-        if (!ec) return;
+        // A rename onto another link of the same file does nothing and keeps the link: the backup
+        // already is this file when the previous save of the key has not landed yet.
+        const bool kept = !ec;
         fs::remove(link, ec);
+        if (kept) return;
     }
     if (current.empty()) {
         auto text = engine::ReadFile(path);
