@@ -75,8 +75,11 @@ void BackUp(const fs::path& path) {
     fs::remove(link, ec);
     if (::link(path.c_str(), link.c_str()) == 0) {
         fs::rename(link, backup, ec);
-        if (!ec) return;
+        // A rename onto another link of the same file does nothing and keeps the link: the backup
+        // already is this file when the previous save of the key has not landed yet.
+        const bool kept = !ec;
         fs::remove(link, ec);
+        if (kept) return;
     }
     if (!engine::WriteFileAtomically(backup, current))
         engine::Console::Warning("Save file " + path.string() + " could not be backed up");

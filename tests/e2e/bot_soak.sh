@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib/common.bash"
 
 seconds=3600
-if ldd "$popit" 2>/dev/null | grep -q libasan; then seconds=1500; fi
+if sanitized; then seconds=1500; fi
 
 run_popit "$work/out" "$work/err" --headless --bot --seconds "$seconds" --data-dir "$work/data" --now "$now" \
     --state "$work/state.json" --events "$work/events.jsonl" --log-level warning ||

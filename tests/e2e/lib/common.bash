@@ -43,3 +43,9 @@ expect_exit() {
 has_event() {
     python3 "$lib/events.py" "$1" "$2" || fail "no event in $1 with $2; events: $(cat "$1")"
 }
+
+# sanitized: the binary is built with the address sanitizer (and runs several times slower).
+# grep reads all of ldd's output: with -q it may stop early, and pipefail would count ldd's SIGPIPE.
+sanitized() {
+    ldd "$popit" 2>/dev/null | grep libasan >/dev/null
+}

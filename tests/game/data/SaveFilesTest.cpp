@@ -54,6 +54,24 @@ TEST(SaveFiles, ASaveKeepsThePreviousGoodFileAsTheBackup) {
     EXPECT_FALSE(game.Data().Has("resources.bak")) << "a deleted save does not come back from its backup";
 }
 
+// Saves queued one after the other before the writer lands the first (a progress save and the quit
+// save in one batch) back up the same file on disk twice; nothing of the backup step stays behind.
+TEST(SaveFiles, SavesOfOneKeyBeforeTheFirstLandsLeaveNoTemporaryFile) {
+    TestGame game;
+    ASSERT_TRUE(SaveFiles::Save("resources", *engine::ParseJson(Older)));
+    ASSERT_TRUE(SaveFiles::Save("resources", *engine::ParseJson(Good)));
+    {
+        engine::AtomicWriteBatch batch;
+        ASSERT_TRUE(SaveFiles::Save("resources", *engine::ParseJson(Older)));
+        ASSERT_TRUE(SaveFiles::Save("resources", *engine::ParseJson(Good)));
+    }
+    engine::WaitForFileWrites();
+    EXPECT_EQ(game.Data().Read("resources"), Good);
+    EXPECT_TRUE(game.Data().Read("resources.bak") == Good || game.Data().Read("resources.bak") == Older);
+    for (const auto& entry : std::filesystem::directory_iterator(game.Data().path))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 TEST(SaveFiles, AnUnusableFileIsMovedAsideAndTheBackupTakesItsPlace) {
     struct Case {
         const char* name;
