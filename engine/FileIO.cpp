@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 void LogFileWriteReports();
+std::string KeepBackup(const fs::path& target, const fs::path& backup, const KeepTest& keep);
 
 std::mutex faultMutex;
 AtomicWriteFault fault;
@@ -47,6 +48,8 @@ struct StagedWrite {
 struct BatchedFile {
     fs::path target;
     std::string content;
+    fs::path backup;  // empty: none kept
+    KeepTest keep;
 };
 
 thread_local int batchDepth = 0;
@@ -185,6 +188,10 @@ private:
 
     static std::vector<std::pair<LogLevel, std::string>> Land(const std::vector<BatchedFile>& files) {
         std::vector<std::pair<LogLevel, std::string>> reports;
+        for (const BatchedFile& file : files)
+            if (!file.backup.empty())
+                if (std::string warning = KeepBackup(file.target, file.backup, file.keep); !warning.empty())
+                    reports.emplace_back(LogLevel::Warning, warning);
         // Every file flushed first, so the renames follow one another with nothing in between.
         std::vector<StagedWrite> staged;
         for (const BatchedFile& file : files) {
@@ -219,6 +226,31 @@ Writer& TheWriter() {
 
 void LogFileWriteReports() {
     for (auto& [level, text] : TheWriter().TakeReports()) Console::Write(level, text);
+}
+
+std::optional<std::string> ReadNow(const fs::path& path, std::string* error);
+
+// Keeps the file at `target` as `backup` when its content passes `keep`; a warning text when that
+// failed. A rename onto another link of the same file does nothing and leaves the link behind
+// (the backup already is that file), so the link is always removed.
+std::string KeepBackup(const fs::path& target, const fs::path& backup, const KeepTest& keep) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(target, ec))) return {};
+    std::optional<std::string> current = ReadNow(target, nullptr);
+    if (!current || (keep && !keep(*current))) return {};
+    fs::path link = backup;
+    link += ".tmp" + std::to_string(::getpid());
+    fs::remove(link, ec);
+    if (::link(target.c_str(), link.c_str()) == 0) {
+        fs::rename(link, backup, ec);
+        const bool kept = !ec;
+        fs::remove(link, ec);
+        if (kept) return {};
+    }
+    std::string error;
+    std::optional<fs::path> tmp = WriteTemporary(backup, *current, error);
+    if (tmp && RenameIntoPlace({backup, *tmp}, error)) return {};
+    return "Save file " + target.string() + " could not be backed up: " + error;
 }
 
 // Plain file operations see what the background writer was handed before them.
@@ -260,12 +292,16 @@ void SetAtomicWriteFault(AtomicWriteFault beforeRename) {
     fault = std::move(beforeRename);
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view content) {
+bool WriteFileAtomically(const fs::path& path, std::string_view content) { return WriteFileAtomically(path, content, {}, {}); }
+
+bool WriteFileAtomically(const fs::path& path, std::string_view content, const fs::path& backup, KeepTest worthKeeping) {
     if (batchDepth > 0) {
-        batchFiles.push_back({path, std::string(content)});
+        batchFiles.push_back({path, std::string(content), backup, std::move(worthKeeping)});
         return true;
     }
     Settle();
+    if (!backup.empty())
+        if (std::string warning = KeepBackup(path, backup, worthKeeping); !warning.empty()) Console::Warning(warning);
     std::string error;
     std::optional<fs::path> tmp = WriteTemporary(path, content, error);
     if (!tmp) return Fail(path, error);
@@ -289,6 +325,11 @@ void WaitForFileWrites() { Settle(); }
 
 std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
     Settle();
+    return ReadNow(path, error);
+}
+
+namespace {
+std::optional<std::string> ReadNow(const fs::path& path, std::string* error) {
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -326,6 +367,8 @@ std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
     out.resize(done);
     return out;
 }
+
+}  // namespace
 
 std::optional<fs::path> MoveAside(const fs::path& path, std::string* error) {
     Settle();

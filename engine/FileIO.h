@@ -16,6 +16,13 @@ namespace engine {
 // the write failed; the old file is then untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
+// The same, first keeping the file it replaces as `backup` (a hard link, else a copy) when
+// `worthKeeping` accepts that file's content, so a bad file never replaces a good backup. In a
+// batch this is done by the writer thread, right before the batch's renames.
+using KeepTest = std::function<bool(std::string_view content)>;
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                         const std::filesystem::path& backup, KeepTest worthKeeping);
+
 // Reads never block or run away: only regular files (after following links) up to
 // MaxReadFileSize bytes are read; a FIFO, a device, a folder or a bigger file is refused, with
 // the reason in `error` when given.

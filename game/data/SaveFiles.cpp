@@ -1,6 +1,5 @@
 #include "game/data/SaveFiles.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <mutex>
@@ -60,31 +59,6 @@ bool ReadChecked(const fs::path& path, const SaveFiles::Accept& accept, engine::
     return true;
 }
 
-// Keeps the current file as the backup: a hard link when the file system has them (no copy, and
-// the atomic rename of the new file leaves the linked old content in place), else a copy.
-void BackUp(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return;
-    // Never let a bad file replace a good backup.
-    std::string current;
-    engine::Json ignored;
-    std::string reason;
-    if (!ReadChecked(path, {}, ignored, reason, &current)) return;
-    fs::path backup = WithSuffix(path, ".bak");
-    fs::path link = WithSuffix(path, ".bak.tmp" + std::to_string(::getpid()));
-    fs::remove(link, ec);
-    if (::link(path.c_str(), link.c_str()) == 0) {
-        fs::rename(link, backup, ec);
-        // A rename onto another link of the same file does nothing and keeps the link: the backup
-        // already is this file when the previous save of the key has not landed yet.
-        const bool kept = !ec;
-        fs::remove(link, ec);
-        if (kept) return;
-    }
-    if (!engine::WriteFileAtomically(backup, current))
-        engine::Console::Warning("Save file " + path.string() + " could not be backed up");
-}
-
 // Moves an unusable file to a free "<file>.corrupt[.n]" name; false when it could not be moved.
 bool MoveAside(const fs::path& path) {
     std::string why;
@@ -109,8 +83,10 @@ bool SaveFiles::Save(std::string_view key, const engine::Json& value) {
                                "' is not saved over it");
         return false;
     }
-    BackUp(path);
-    return store.Save(key, value);
+    // The file being replaced becomes the backup, when it parses: never a bad file over a good one.
+    return store.Save(key, value, WithSuffix(path, ".bak"), [](std::string_view current) {
+        return engine::ParseJson(current).has_value();
+    });
 }
 
 std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& accept) {
