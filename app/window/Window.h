@@ -40,8 +40,13 @@ private:
     void DrawPausedOverlay();
     void UpdateScreenSize();
     void KeepPlacement();
-    // Esc: the options popup opens, or closes when it is open.
-    void ToggleOptions();
+    void SetIcon();
+    // A controller's A presses the UI button nearest the middle, Start opens the options, B closes.
+    void PressControllerButton(Uint8 button);
+    // The options' vibration row shows only with a controller that can rumble.
+    void ShowVibrationWhereItMeansSomething();
+    // F11 / Alt+Enter; kept in the settings.
+    void ToggleFullscreen();
     // A link the game opened: the browser, only when a person's press caused it.
     void OnUrlOpened(const std::string& url);
     void ReapBrowsers();
@@ -63,6 +68,7 @@ private:
     uint64_t _lastFrame = 0;  // performance counter
     bool _closed = false;
     bool _lastPaused = false;
+    bool _rumbleChecked = false;
     // Measured once per run and logged at the end: what drawing a frame costs.
     uint64_t _drawnFrames = 0;
     double _drawSeconds = 0;

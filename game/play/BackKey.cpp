@@ -1,0 +1,45 @@
+#include "game/play/BackKey.h"
+
+#include "engine/Input.h"
+#include "engine/SceneObject.h"
+#include "engine/Scenes.h"
+#include "game/play/StoragePopUpController.h"
+#include "game/ui/Popup.h"
+#include "game/ui/PopupSystem.h"
+
+namespace {
+constexpr const char* OptionsId = "options";
+
+Popup* OpenOptions() {
+    PopupSystem* popups = PopupSystem::Existing();
+    Popup* options = popups ? popups->Find(OptionsId) : nullptr;
+    return options && options->Owner().ActiveInHierarchy() ? options : nullptr;
+}
+}  // namespace
+
+void BackKey::OnFrame() {
+    if (engine::Input::GetKeyDown(engine::Key::Escape)) Back();
+}
+
+void BackKey::Back() {
+    if (!CloseOpen()) ToggleOptions();
+}
+
+bool BackKey::CloseOpen() {
+    if (auto* storage = engine::Scenes::Current().FindObjectOfType<StoragePopUpController>(); storage && storage->IsOpen()) {
+        storage->ReqPopUpClose();
+        return true;
+    }
+    if (OpenOptions()) {
+        PopupSystem::Existing()->Close(OptionsId);
+        return true;
+    }
+    return false;
+}
+
+void BackKey::ToggleOptions() {
+    PopupSystem* popups = PopupSystem::Existing();
+    if (!popups || !popups->Find(OptionsId)) return;
+    if (OpenOptions()) popups->Close(OptionsId);
+    else popups->Open(OptionsId);
+}
