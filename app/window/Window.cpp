@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/Bundle.h"
+#include "app/TextGlyphs.h"
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
 #include "app/window/DownloadBar.h"
@@ -165,9 +166,16 @@ bool Window::Create(std::string& error) {
     UiView::Fonts fonts;
     std::error_code ec;
     const std::string font = Bundle::Font().string();
+    // Every character the shipped texts use, so none shows as a box; one the font lacks is said.
+    const std::vector<std::string> texts = TextGlyphs::ShippedTexts(_engine.Config().resourcesDir);
+    _glyphs = TextGlyphs::AtlasCodePoints(texts);
+    for (uint32_t cp : _glyphs)
+        if (cp <= 0xFFFF) _glyphRanges.insert(_glyphRanges.end(), {static_cast<ImWchar>(cp), static_cast<ImWchar>(cp)});
+    _glyphRanges.push_back(0);
     if (fs::exists(font, ec)) {
+        WarnMissingGlyphs(texts);
         for (float size : FontSizes) {
-            if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), size)) {
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), size, nullptr, _glyphRanges.data())) {
                 fonts.bySize.push_back(f);
                 fonts.sizes.push_back(size);
                 if (size == OverlayFontSize) _overlayFont = f;
@@ -221,6 +229,12 @@ Window::~Window() {
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_sdlStarted) SDL_Quit();
+}
+
+void Window::WarnMissingGlyphs(const std::vector<std::string>& texts) {
+    const TextGlyphs font(Bundle::Font());
+    for (const std::string& text : font.Missing(texts, &_glyphs))
+        engine::Console::Warning("Window: the font cannot draw every character of \"" + text + "\"");
 }
 
 void Window::SetIcon() {
@@ -381,6 +395,7 @@ void Window::PressControllerButton(Uint8 button) {
 void Window::ShowVibrationWhereItMeansSomething() {
     if (_rumbleChecked) return;
     PopupSystem* popups = PopupSystem::Existing();
+    if (!popups) popups = _engine.GetScenes().FindObjectOfType<PopupSystem>();
     Popup* options = popups ? popups->Find("options") : nullptr;
     if (!options) return;
     bool rumble = false;
@@ -431,7 +446,13 @@ void Window::Draw(bool paused) {
     uint64_t start = SDL_GetPerformanceCounter();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
-    _scene->SetWater(_engine.GetScenes().FindObjectOfType<World>() != nullptr);
+    const bool world = _engine.GetScenes().FindObjectOfType<World>() != nullptr;
+    _scene->SetWater(world);
+    // The game's own texts are all there once its world is.
+    if (world && !_sceneTextsChecked) {
+        _sceneTextsChecked = true;
+        WarnMissingGlyphs(TextGlyphs::SceneTexts(_engine.GetScenes()));
+    }
     _scene->Draw(_engine, w, h);
 
     ImGui_ImplOpenGL3_NewFrame();

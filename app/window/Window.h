@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "app/window/UiView.h"
 #include "app/window/WindowInput.h"
 #include "app/window/WindowSettings.h"
+
+#include <imgui.h>
 
 struct ImFont;
 
@@ -41,6 +44,8 @@ private:
     void UpdateScreenSize();
     void KeepPlacement();
     void SetIcon();
+    // A warning for each text with a character the font or the loaded glyphs lack.
+    void WarnMissingGlyphs(const std::vector<std::string>& texts);
     // A controller's A presses the UI button nearest the middle, Start opens the options, B closes.
     void PressControllerButton(Uint8 button);
     // The options' vibration row shows only with a controller that can rumble.
@@ -69,6 +74,9 @@ private:
     bool _closed = false;
     bool _lastPaused = false;
     bool _rumbleChecked = false;
+    bool _sceneTextsChecked = false;
+    std::set<uint32_t> _glyphs;
+    std::vector<ImWchar> _glyphRanges;  // pairs of characters, 0 at the end
     // Measured once per run and logged at the end: what drawing a frame costs.
     uint64_t _drawnFrames = 0;
     double _drawSeconds = 0;

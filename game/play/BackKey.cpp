@@ -10,8 +10,14 @@
 namespace {
 constexpr const char* OptionsId = "options";
 
+// The scene's popup system, without making one where there is none.
+PopupSystem* Popups() {
+    if (PopupSystem* cached = PopupSystem::Existing()) return cached;
+    return engine::Scenes::Current().FindObjectOfType<PopupSystem>();
+}
+
 Popup* OpenOptions() {
-    PopupSystem* popups = PopupSystem::Existing();
+    PopupSystem* popups = Popups();
     Popup* options = popups ? popups->Find(OptionsId) : nullptr;
     return options && options->Owner().ActiveInHierarchy() ? options : nullptr;
 }
@@ -31,14 +37,14 @@ bool BackKey::CloseOpen() {
         return true;
     }
     if (OpenOptions()) {
-        PopupSystem::Existing()->Close(OptionsId);
+        Popups()->Close(OptionsId);
         return true;
     }
     return false;
 }
 
 void BackKey::ToggleOptions() {
-    PopupSystem* popups = PopupSystem::Existing();
+    PopupSystem* popups = Popups();
     if (!popups || !popups->Find(OptionsId)) return;
     if (OpenOptions()) popups->Close(OptionsId);
     else popups->Open(OptionsId);
