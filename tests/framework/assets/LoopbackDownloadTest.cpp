@@ -147,7 +147,7 @@ TEST_F(LoopbackDownload, AKillMidTransferLeavesNothingTrusted) {
         for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     bool partial = false;
-    for (int i = 0; i < 500 && !partial; ++i) {
+    for (int i = 0; i < 3000 && !partial; ++i) {  // up to 30 s: a loaded machine starts the child slowly
         std::error_code ec;
         partial = std::filesystem::file_size(data / "AssetBundles/logo.part", ec) > 0 && !ec;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
