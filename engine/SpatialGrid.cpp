@@ -87,7 +87,8 @@ void SpatialGrid::Query(float minX, float minZ, float maxX, float maxZ, std::vec
             for (uint32_t r = _bucketStart[b], end = _bucketStart[b + 1]; r < end; ++r) {
                 const Ref& ref = _refs[r];
                 // Reported in the first cell the item and the query share only.
-                if ((ref.x == x) & (ref.z == z) & (x == std::max(x0, ref.x0)) & (z == std::max(z0, ref.z0)) & Touch(ref, q))
+                if (unsigned(ref.x == x) & unsigned(ref.z == z) & unsigned(x == std::max(x0, ref.x0)) &
+                    unsigned(z == std::max(z0, ref.z0)) & unsigned(Touch(ref, q)))
                     out.push_back(ref.id);
             }
         }

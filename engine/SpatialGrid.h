@@ -93,7 +93,8 @@ private:
     // Two items that share a cell are reported in the first cell they share only; one combined
     // test, as which refs pass is hard to predict.
     static bool SameCellFirstMeeting(const Ref& a, const Ref& b) {
-        return (a.x == b.x) & (a.z == b.z) & (a.x == std::max(a.x0, b.x0)) & (a.z == std::max(a.z0, b.z0)) & Touch(a, b);
+        return unsigned(a.x == b.x) & unsigned(a.z == b.z) & unsigned(a.x == std::max(a.x0, b.x0)) &
+               unsigned(a.z == std::max(a.z0, b.z0)) & unsigned(Touch(a, b));
     }
 
     int32_t Cell(float v) const {
