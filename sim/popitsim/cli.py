@@ -174,20 +174,26 @@ def run(args, started):
                 resources_for[v.name] = tables.materialize(base, v.tables, os.path.join(scratch, "resources")) \
                     if v.tables else args.resources
             preflight(popit, plans, experiment, resources_for, args.workers or os.cpu_count() or 1)
+        # An unreachable scheduler is bad input too: found before the output folder is touched.
+        dask = cluster.Cluster(args.scheduler, args.workers)
         out = os.path.abspath(args.out)
-        prepare_out(out)
+        try:
+            prepare_out(out)
+        except SimError:
+            dask.close()
+            raise
         with open(os.path.join(out, "experiment.json"), "w", encoding="utf-8") as f:
             json.dump(experiment.to_json(), f, indent=1, default=str)
         settings = player.Settings(popit=popit or args.popit or "popit", scratch=scratch,
                                    keep=os.path.join(out, "players") if args.keep_players else None,
                                    failed=os.path.join(out, "failed"), timeout=args.timeout,
                                    resources=args.resources and os.path.abspath(args.resources))
-        return play(args, experiment, plans, settings, out, started)
+        return play(args, experiment, plans, settings, out, started, dask)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def play(args, experiment, plans, settings, out, started):
+def play(args, experiment, plans, settings, out, started, dask):
     rows = {"players": [], "sessions": [], "progress": [], "failures": [], "timing": []}
 
     def on_result(result, final):
@@ -203,7 +209,6 @@ def play(args, experiment, plans, settings, out, started):
         rows["progress"].extend(result["progress"])
 
     progress = cluster.Progress(len(plans), enabled=not args.quiet)
-    dask = cluster.Cluster(args.scheduler, args.workers)
     missing = []
     try:
         missing = dask.run(plans, settings, progress, on_result)

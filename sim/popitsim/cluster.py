@@ -89,7 +89,7 @@ class Cluster:
 
     def __init__(self, address=None, workers=None):
         from dask.distributed import Client, LocalCluster
-        logging.getLogger("distributed").setLevel(logging.ERROR)
+        logging.getLogger("distributed").setLevel(logging.CRITICAL)
         self.local = None
         self.address = address
         if address:
@@ -106,7 +106,7 @@ class Cluster:
             self.workers = workers or os.cpu_count() or 1
             # One thread a worker: a worker waits on its popit and then reads its events in Python.
             self.local = LocalCluster(n_workers=self.workers, threads_per_worker=1, processes=True,
-                                      dashboard_address=None, silence_logs=logging.ERROR)
+                                      dashboard_address=":0", silence_logs=logging.CRITICAL)
             self.client = Client(self.local)
 
     def run(self, plans, settings, progress, on_result):

@@ -103,13 +103,34 @@ def _round(x):
 
 
 def summary(players, variants):
+    """The means of the compared measures, a row a measure and a column a variant."""
     if players.empty:
         return pd.DataFrame()
     m = metrics(players)
     names = [metric for metric, _ in METRICS]
-    out = m.groupby("variant")[names].mean().reindex(variants)
-    out.insert(0, "players", m.groupby("variant").size().reindex(variants).fillna(0).astype(int))
-    return out.round(4)
+    out = m.groupby("variant")[names].mean().reindex(variants).T
+    out.insert(0, "measure", [about for _, about in METRICS])
+    return out.reset_index(drop=True)
+
+
+SEGMENTS = ("hmsOnly", "tablet")
+SEGMENT_MEASURES = ("lands", "interstitialRequestsPerSession", "interstitialsPerSession", "rewardedPerSession",
+                    "revenuePerDay", "minigamesWon")
+
+
+def segments(players, variants):
+    """The main measures by kind of device (HMS-only or not, tablet or phone) and variant: a
+    variant can act differently on some devices, which the means over everyone hide."""
+    if players.empty:
+        return pd.DataFrame()
+    m = metrics(players)
+    m["variant"] = pd.Categorical(m["variant"], variants, ordered=True)
+    grouped = m.groupby(["variant", *SEGMENTS], observed=True)
+    out = grouped[list(SEGMENT_MEASURES)].mean()
+    out.insert(0, "players", grouped.size())
+    return out.reset_index().rename(columns={
+        "interstitialRequestsPerSession": "requests a session", "interstitialsPerSession": "interstitials a session",
+        "rewardedPerSession": "rewarded a session", "revenuePerDay": "revenue a day", "minigamesWon": "minigames won"})
 
 
 def bands(progress, players, column, step=60):
@@ -173,10 +194,10 @@ def plots(folder, players, sessions, progress, variants):
 
     ad_data = bool(players["adData"].any()) if not players.empty else False
 
-    def no_ads(ax):
+    def no_ads(ax, x=0.5, y=0.5):
         if not ad_data:
-            ax.text(0.5, 0.5, "no ad data in the event streams", transform=ax.transAxes, ha="center", va="center",
-                    color="#888", fontsize=12)
+            ax.text(x, y, "no ad data in the event streams", transform=ax.transAxes, ha="center", va="center",
+                    color="#888", fontsize=11)
 
     for column, label in (("lands", "lands"), ("coins", "coins")):
         fig, ax = plt.subplots(figsize=(8, 4.5))
@@ -208,7 +229,7 @@ def plots(folder, players, sessions, progress, variants):
         ax.bar(xs, [0 if math.isnan(v) else v for v in means], width,
                yerr=[0 if math.isnan(v) else v for v in errors], color=colours[variant], label=variant, capsize=3)
     ax.set_xticks(range(len(kinds)), [label for _, label in kinds])
-    no_ads(ax)
+    no_ads(ax, 0.36, 0.12)
     ax.set_ylabel("per session (mean ± 2 SE)")
     ax.set_title("Ads per session")
     ax.grid(axis="y", alpha=0.3)
@@ -268,7 +289,13 @@ def plots(folder, players, sessions, progress, variants):
     return made
 
 
-def _table(df, highlight=None, float_format="{:.4g}"):
+def _number(v):
+    if abs(v) >= 1000:
+        return f"{v:,.0f}"
+    return f"{v:.4g}"
+
+
+def _table(df, highlight=None):
     if df is None or df.empty:
         return "<p><em>none</em></p>"
     cells = ["<table><thead><tr>" + "".join(f"<th>{html.escape(str(c))}</th>" for c in df.columns) + "</tr></thead><tbody>"]
@@ -278,10 +305,12 @@ def _table(df, highlight=None, float_format="{:.4g}"):
         for c in df.columns:
             v = row[c]
             if isinstance(v, float):
-                text = "" if math.isnan(v) else float_format.format(v)
+                text = "" if math.isnan(v) else _number(v)
             else:
                 text = "" if v is None else str(v)
-            out.append(f"<td>{html.escape(text)}</td>")
+            # Words read from the left, numbers line up on the right.
+            left = isinstance(v, str) and not text.replace(".", "", 1).isdigit()
+            out.append(f"<td{' class=t' if left else ''}>{html.escape(text)}</td>")
         cells.append(f"<tr{cls}>" + "".join(out) + "</tr>")
     cells.append("</tbody></table>")
     return "\n".join(cells)
@@ -289,7 +318,7 @@ def _table(df, highlight=None, float_format="{:.4g}"):
 
 STYLE = """body{font-family:DejaVu Sans,sans-serif;margin:2em auto;max-width:1100px;color:#222}
 table{border-collapse:collapse;margin:0.5em 0 1.5em;font-size:90%}th,td{border:1px solid #ccc;padding:3px 8px;text-align:right}
-th{background:#f0f0f0}td:first-child,th:first-child{text-align:left}tr.hit td{background:#fff3c4}
+th{background:#f0f0f0;text-align:left}td.t{text-align:left}td.t:first-child{white-space:nowrap}tr.hit td{background:#fff3c4}
 .note{background:#eef4ff;border-left:4px solid #5b8def;padding:0.5em 1em}.warn{background:#fff0f0;border-left:4px solid #d33;padding:0.5em 1em}
 img{max-width:100%;border:1px solid #ddd;margin:0.5em 0}"""
 
@@ -343,7 +372,9 @@ def write(out, experiment, source, players, sessions, progress, failures, timing
         if not comparison.empty else comparison
     parts.append(_table(shown, highlight="exceeds"))
     parts.append("<h2>Means per variant</h2>")
-    parts.append(_table(summary(players, variants).reset_index() if not players.empty else None))
+    parts.append(_table(summary(players, variants)))
+    parts.append("<h2>By kind of device</h2>")
+    parts.append(_table(segments(players, variants)))
     for name, title in pictures:
         parts.append(f"<h2>{html.escape(title)}</h2><img src='plots/{name}' alt='{html.escape(title)}'>")
     parts.append("<h2>Failures</h2>")

@@ -108,3 +108,14 @@ def test_ctrl_c_keeps_what_finished_and_the_report_says_what_is_missing(tmp_path
     report = (tmp_path / "out" / "report.html").read_text()
     assert "interrupted: 2 of 4 player runs are missing" in report and "a/00002, a/00003" in report
     assert "2 missing (interrupted)" in capsys.readouterr().err
+
+
+def test_an_unreachable_scheduler_is_bad_input_that_names_its_address(tmp_path, resources, capsys):
+    path = tmp_path / "e.json"
+    path.write_text(json.dumps(experiment_doc(players=1)))
+    out = tmp_path / "out"
+    status = cli.main([str(path), "--out", str(out), "--popit", FAKE, "--resources", str(resources),
+                       "--scheduler", "tcp://127.0.0.1:9"])
+    assert status == 2
+    assert "cannot reach the Dask scheduler at tcp://127.0.0.1:9" in capsys.readouterr().err
+    assert not out.exists()
