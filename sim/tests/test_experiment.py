@@ -117,3 +117,47 @@ def test_yaml_and_json_read_alike(tmp_path):
     b = experiment.load(str(tmp_path / "e.yaml")).to_json()
     assert a == b
     assert experiment.load(str(tmp_path / "e.yaml")).name == "e"
+
+
+def mutations(node, r, depth=0):
+    """Copies of node with one member replaced by a value of another kind, removed or added."""
+    odd = [None, True, -1, 0, 2.5, float("nan"), "x", "", [], [1, "a"], {}, {"choose": 3}, {"uniform": "ab"},
+           {"choose": [{"value": 1, "weight": "w"}]}, {"x": {"y": []}}]
+    doc = copy.deepcopy(node)
+    target, path = doc, []
+    while isinstance(target, (dict, list)) and target and r.random() < 0.7:
+        keys = list(target) if isinstance(target, dict) else list(range(len(target)))
+        key = r.choice(keys)
+        if not isinstance(target[key], (dict, list)) or r.random() < 0.3:
+            break
+        target, path = target[key], path + [key]
+    if isinstance(target, dict):
+        keys = list(target)
+        choice = r.random()
+        if keys and choice < 0.6:
+            target[r.choice(keys)] = r.choice(odd)
+        elif keys and choice < 0.8:
+            del target[r.choice(keys)]
+        else:
+            target[r.choice(["name", "seed", "players", "sleep", "fetches"])] = r.choice(odd)
+    elif isinstance(target, list) and target:
+        target[r.randrange(len(target))] = r.choice(odd)
+    return doc
+
+
+def test_any_malformed_document_is_an_experiment_error_and_nothing_else():
+    import random
+    r = random.Random(19)
+    seen = 0
+    for _ in range(3000):
+        doc = mutations(BASE, r)
+        try:
+            e = experiment.from_document(doc)
+        except ExperimentError as error:
+            assert str(error), doc
+            seen += 1
+            continue
+        # What is accepted must also plan.
+        from popitsim import plan
+        plan.players(e)
+    assert seen > 1000, "the mutations mostly break the document"
