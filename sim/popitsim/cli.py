@@ -108,7 +108,8 @@ def preflight(popit, plans, experiment, resources_for, workers):
         resources = resources_for[variant]
         boot = bool(p.tables) and resources not in seen_resources
         seen_resources.add(resources)
-        command = [popit, "--headless", "--data-dir", os.path.join(folder, "data"), "--device", device,
+        # The bot taps the privacy popup's accept, without which a fresh data folder does not boot.
+        command = [popit, "--headless", "--bot", "--data-dir", os.path.join(folder, "data"), "--device", device,
                    "--log-level", "warning", "--seconds", "2" if boot else "0"]
         if resources:
             command += ["--resources", resources]

@@ -33,6 +33,23 @@ variants:
         - scale: {tile_open_coin_count: 0.5}
 EOF
 
+# Bad input that only popit itself can judge is found before anything runs: a device profile it
+# refuses or warns about, tables the game cannot boot with.
+refused() {
+    local field="$1" body="$2" status=0
+    printf '%s\n' "$body" >"$work/bad.yaml"
+    /usr/bin/python3 "$sim" "$work/bad.yaml" --out "$work/bad-out" --popit "$popit" --quiet 2>"$work/bad.err" || status=$?
+    [ "$status" -eq 2 ] || fail "a bad experiment exited $status, not 2: $(cat "$work/bad.err")"
+    grep -qF "$field" "$work/bad.err" || fail "the refusal does not name $field: $(cat "$work/bad.err")"
+    [ ! -e "$work/bad-out" ] || fail "a refused experiment left an output folder"
+}
+refused 'population.device: player 0'"'"'s profile (variant baseline) was refused: member "tablet" must be true or false' \
+    'population: {players: 1, device: {tablet: 3}}'
+refused 'population.device.tabletx: unknown member' 'population: {players: 1, device: {tabletx: true}}'
+refused 'variants[0].tables: the game does not boot with these tables' \
+    'population: {players: 1}
+variants: [{name: a, tables: {GameData/game_config.csv: [{where: {conf_key: start_tile}, set: {conf_value: "999999"}}]}}]'
+
 run_sim() {
     local out="$1"
     shift
