@@ -13,6 +13,7 @@ player: the task's wall time beyond its popit processes (writing the plan, readi
 records), and the cluster's share of idle worker time (scheduling, start-up of tasks)."""
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -45,6 +46,13 @@ def main():
     print(f"{n} players of {args.minutes:g} play minutes each; load average {os.getloadavg()[0]:.1f} on "
           f"{os.cpu_count()} cores at the start")
 
+    try:
+        run(args, counts, n, settings)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def run(args, counts, n, settings):
     plans = players(n, args.minutes)
     started = time.monotonic()
     cpu = time.process_time()

@@ -9,9 +9,11 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from . import cluster, experiment as experiments, plan as plans_, player, tables
@@ -140,9 +142,16 @@ def preflight(popit, plans, experiment, resources_for, workers):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def _stop(signum, frame):
+    raise KeyboardInterrupt
+
+
 def main(argv=None):
     args = arguments(sys.argv[1:] if argv is None else argv)
     started = time.monotonic()
+    # Stopped from outside (a batch system's kill), the run ends as after Ctrl-C: what finished is kept.
+    main_thread = threading.current_thread() is threading.main_thread()
+    previous = signal.signal(signal.SIGTERM, _stop) if main_thread else None
     try:
         return run(args, started)
     except ExperimentError as e:
@@ -154,6 +163,9 @@ def main(argv=None):
     except KeyboardInterrupt:
         print("popit-sim: interrupted before any player ran", file=sys.stderr)
         return 130
+    finally:
+        if main_thread:
+            signal.signal(signal.SIGTERM, previous)
 
 
 def run(args, started):
@@ -176,7 +188,7 @@ def run(args, started):
                     if v.tables else args.resources
             preflight(popit, plans, experiment, resources_for, args.workers or os.cpu_count() or 1)
         # An unreachable scheduler is bad input too: found before the output folder is touched.
-        dask = cluster.Cluster(args.scheduler, args.workers)
+        dask = cluster.Cluster(args.scheduler, args.workers, scratch)
         out = os.path.abspath(args.out)
         try:
             prepare_out(out)

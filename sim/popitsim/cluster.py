@@ -4,6 +4,7 @@ more from scratch, then reported. Progress goes to the terminal."""
 import io
 import logging
 import os
+import signal
 import sys
 import tempfile
 import time
@@ -87,7 +88,7 @@ def failed(plan, attempt, why):
 class Cluster:
     """A Dask client on a local cluster or on the scheduler at `address`."""
 
-    def __init__(self, address=None, workers=None):
+    def __init__(self, address=None, workers=None, scratch=None):
         from dask.distributed import Client, LocalCluster
         logging.getLogger("distributed").setLevel(logging.CRITICAL)
         self.local = None
@@ -104,10 +105,17 @@ class Cluster:
             self.workers = len(self.client.scheduler_info().get("workers", {}))
         else:
             self.workers = workers or os.cpu_count() or 1
-            # One thread a worker: a worker waits on its popit and then reads its events in Python.
-            self.local = LocalCluster(n_workers=self.workers, threads_per_worker=1, processes=True,
-                                      dashboard_address=":0", silence_logs=logging.CRITICAL)
-            self.client = Client(self.local)
+            # A Ctrl-C is the simulator's to handle (it keeps what finished, then stops the cluster):
+            # the worker processes start with it ignored, as they inherit it.
+            previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+            try:
+                # One thread a worker: a worker waits on its popit and then reads its events in Python.
+                self.local = LocalCluster(n_workers=self.workers, threads_per_worker=1, processes=True,
+                                          dashboard_address=":0", silence_logs=logging.CRITICAL,
+                                          local_directory=scratch)
+                self.client = Client(self.local)
+            finally:
+                signal.signal(signal.SIGINT, previous)
 
     def run(self, plans, settings, progress, on_result):
         """Runs every plan; on_result(result, final) for each result (final: a success, or a failure
