@@ -197,7 +197,11 @@ def run(args, started):
             raise
         with open(os.path.join(out, "experiment.json"), "w", encoding="utf-8") as f:
             json.dump(experiment.to_json(), f, indent=1, default=str)
-        settings = player.Settings(popit=popit or args.popit or "popit", scratch=scratch,
+        # A bare name given for a cluster of its own is looked up by each worker; else every worker
+        # runs the program found here.
+        bare = args.popit and os.sep not in args.popit
+        workers_popit = args.popit if args.scheduler and bare else popit or "popit"
+        settings = player.Settings(popit=workers_popit, scratch=scratch,
                                    keep=os.path.join(out, "players") if args.keep_players else None,
                                    failed=os.path.join(out, "failed"), timeout=args.timeout,
                                    resources=args.resources and os.path.abspath(args.resources))
