@@ -208,7 +208,9 @@ int Program::Run() {
         auto acceptConsent = [&commands, &runner] {
             if (const ScriptCommand* consent = commands.Find("consent")) consent->run(runner, ScriptArgs({"accept"}));
         };
-        bot = std::make_unique<Bot>(engine, print, acceptConsent);
+        Bot::Settings settings;
+        settings.persona = _options.botPersona;
+        bot = std::make_unique<Bot>(engine, print, acceptConsent, settings);
     }
 
     std::signal(SIGINT, OnStopSignal);
