@@ -97,6 +97,11 @@ std::string CrossPromoFixture::Page(const std::string& title) {
 void CrossPromoFixture::ServeAd(const std::string& name) {
     fake->Script("http://cdn.test/" + name + ".html", assetstest::Answer(200, Page("App " + name), "text/html"));
     fake->Script("http://cdn.test/" + name + ".png", assetstest::Answer(200, Png(4, 4), "image/png"));
+    fake->Script("http://track.test/impression/" + name, assetstest::Answer(200));
+    platform::FakeHttpResponse store;
+    store.status = 302;
+    store.headers.Add("Location", "https://play.google.com/store/apps/details?id=app." + name);
+    fake->Script("http://track.test/click/" + name, store);
 }
 
 }  // namespace crosspromotest

@@ -52,7 +52,7 @@ public:
     bool PumpUntilReady(Strova::CrossPromo::AdUnit unit, int frames = 20);
     // Every message warning or error captured that has the text.
     static size_t CountCaptured(engine::LogLevel level, const std::string& text);
-    // Scripts the page and the creative of Entry(name).
+    // Scripts the page, the creative and the tracking of Entry(name) (clicks go to the store).
     void ServeAd(const std::string& name);
     static std::string Page(const std::string& title);
 };

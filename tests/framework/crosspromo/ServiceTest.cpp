@@ -208,7 +208,7 @@ TEST(ImpressionTargets, ThreeAttemptsThenTheNextTargetAndTheQueueMovesRegardless
     };
     platform::FakeHttpResponse unreachable;
     unreachable.failure = "connection refused";
-    const std::string url = "http://track.test/impression/a";
+    const std::string url = "http://track.test/impression/other";
     const Case cases[] = {
         {"2xx", {assetstest::Answer(204)}, url, 1, 0, false},
         {"500 then 200", {assetstest::Answer(500), assetstest::Answer(200)}, url, 2, 1, false},
