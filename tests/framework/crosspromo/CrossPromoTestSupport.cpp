@@ -90,6 +90,11 @@ void CrossPromoFixture::StartCore(const std::string& crossPromoNode, const std::
     downloads = std::make_shared<Strova::CrossPromo::AssetsDownloadManager>();
 }
 
+CrossPromoFixture::~CrossPromoFixture() {
+    if (!engine::Engine::HasCurrent()) return;
+    for (int i = 0; i < 20 && queued->Pending() > 0; ++i) Pump();
+}
+
 std::string CrossPromoFixture::Page(const std::string& title) {
     return "<html><head><title>" + title + "</title></head><body><img src=\"$asset_path_0$\"></body></html>";
 }

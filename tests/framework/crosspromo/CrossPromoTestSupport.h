@@ -41,6 +41,8 @@ class CrossPromoFixture : public assetstest::AssetsFixture {
 public:
     std::shared_ptr<Strova::CrossPromo::AssetsDownloadManager> downloads;
     std::shared_ptr<ListFilter> filter = std::make_shared<ListFilter>();
+    // Work still queued holds the client that holds the queue: it is run, not left behind.
+    ~CrossPromoFixture();
 
     // The node "CrossPromo" given (empty: none) besides the assets service.
     void StartCore(const std::string& crossPromoNode = {}, const std::string& extra = {});
