@@ -35,6 +35,7 @@
 #include "game/world/IslandTile.h"
 #include "game/world/PurchaseSlot.h"
 #include "game/world/World.h"
+#include "platform/WebViews.h"
 
 namespace {
 
@@ -97,6 +98,13 @@ Bot::Bot(engine::Engine& engine, Print print, std::function<void()> acceptConsen
 Bot::~Bot() {
     _engine.FrameEnded.Remove(_frameKey);
     if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->ClearOverride();
+}
+
+// A house ad is never tapped; it is closed as soon as it may be, a video after its reward.
+void Bot::CloseHouseAd() {
+    auto ad = platform::WebViews::FullScreen();
+    if (!ad || !ad->closeOffered || (ad->view == "rewarded" && !ad->rewardEarned)) return;
+    if (platform::WebViews::CloseFullScreen()) Say("closed a house " + ad->view);
 }
 
 void Bot::Say(const std::string& line) {
@@ -168,6 +176,7 @@ bool Bot::FindGame() {
 
 void Bot::Tick() {
     double now = _engine.GetClock().UnscaledTime();
+    CloseHouseAd();
     if (now >= _nextProgress) {
         _nextProgress = now + _settings.progressInterval;
         Say(ProgressLine());

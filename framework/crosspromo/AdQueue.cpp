@@ -73,14 +73,17 @@ void AdQueue::QueueNextAdForDownload() {
         // No retry: an ad with a file that failed can never be served, so the next one is fetched.
         if (HasFailedFile(*ad, *downloads)) continue;
         bool asked = false;
-        if (!ad->ContentAssetReady() && !downloads->IsQueued(ad->remoteContentAssetUrl)) {
-            downloads->QueueAssetDownload(ad->remoteContentAssetUrl, true, ad, PrewarmPriority);
+        auto ask = [&](const std::string& url, bool isContent) {
+            // A file another ad already waits for is coming: this ad waits for it too.
+            if (downloads->IsQueued(url)) {
+                downloads->AddWaitingElement(url, isContent, ad);
+                return;
+            }
+            downloads->QueueAssetDownload(url, isContent, ad, PrewarmPriority);
             asked = true;
-        }
-        if (!ad->HostAssetReady() && !downloads->IsQueued(ad->remoteHostAssetUrl)) {
-            downloads->QueueAssetDownload(ad->remoteHostAssetUrl, false, ad, PrewarmPriority);
-            asked = true;
-        }
+        };
+        if (!ad->ContentAssetReady()) ask(ad->remoteContentAssetUrl, true);
+        if (!ad->HostAssetReady()) ask(ad->remoteHostAssetUrl, false);
         if (asked) return;
     }
 }

@@ -56,6 +56,14 @@ void AssetsDownloadManager::QueueAssetDownload(const std::string& remoteUrl, boo
     ProcessNextQueueElement();
 }
 
+void AssetsDownloadManager::AddWaitingElement(const std::string& remoteUrl, bool, const std::shared_ptr<AdData>& element) {
+    std::lock_guard lock(requestLock);
+    auto it = requests.find(remoteUrl);
+    if (it == requests.end() || !element) return;
+    auto& elements = it->second->elements;
+    if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
+}
+
 void AssetsDownloadManager::ProcessNextQueueElement() {
     {
         std::lock_guard lock(requestLock);

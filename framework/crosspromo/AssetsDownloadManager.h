@@ -35,6 +35,8 @@ public:
 
     void QueueAssetDownload(const std::string& remoteUrl, bool isContent, const std::shared_ptr<AdData>& element,
                             int32_t priority);
+    // Adds the ad to a request that waits in the queue, without asking again.
+    void AddWaitingElement(const std::string& remoteUrl, bool isContent, const std::shared_ptr<AdData>& element);
     // Starts the next waiting download when a slot is free.
     void ProcessNextQueueElement();
     // Empties the waiting queue; downloads in flight finish.

@@ -98,6 +98,25 @@ TEST(AssetsDownloadManager, RepeatedAsksHalveTheWaitingPriorityAndSharedFilesDow
     EXPECT_TRUE(Console::HasCaptured(LogLevel::Info, "[CP] Received asset " + video + " " + a->localContentAssetUrl));
     EXPECT_EQ(f.downloads->Snapshot()["done"], engine::Json::array({video}));
 
+    // An ad of another queue whose file already waits is given the file too (it is not asked again).
+    f.downloads->SetMaximumActiveDownloads(0);
+    const std::string page = "http://cdn.test/shared.html";
+    f.fake->Script(page, assetstest::Answer(200, CrossPromoFixture::Page("Shared"), "text/html"));
+    auto first = Ad("first", false), other = Ad("other", false);
+    first->remoteHostAssetUrl = other->remoteHostAssetUrl = page;
+    first->remoteContentAssetUrl = other->remoteContentAssetUrl = video;
+    AdQueue one("one", nullptr, f.downloads), two("two", nullptr, f.downloads);
+    one.Add(first);
+    two.Add(other);
+    one.QueueNextAdForDownload();
+    two.QueueNextAdForDownload();
+    EXPECT_EQ(f.downloads->QueuedPriority(page), 2.0f) << "waiting files are not asked for again";
+    f.downloads->SetMaximumActiveDownloads(3);
+    f.downloads->ProcessNextQueueElement();
+    f.Pump();
+    EXPECT_FALSE(other->localHostAssetUrl.empty());
+    EXPECT_EQ(other->localHostAssetUrl, first->localHostAssetUrl);
+
     // A later ask for a file already there fills it in at once, without a download.
     auto c = Ad("c", false);
     f.downloads->QueueAssetDownload(video, true, c, 2);
