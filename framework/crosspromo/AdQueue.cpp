@@ -128,6 +128,13 @@ std::shared_ptr<AdData> AdQueue::GetNextReadyQueueElement(bool requireHostConten
     return nullptr;
 }
 
+bool AdQueue::Uses(const std::string& url) const {
+    std::lock_guard lock(queueLock);
+    return std::any_of(queue.begin(), queue.end(), [&](const auto& ad) {
+        return ad->remoteContentAssetUrl == url || ad->remoteHostAssetUrl == url;
+    });
+}
+
 engine::Json AdQueue::Snapshot() const {
     std::lock_guard lock(queueLock);
     engine::Json ads = engine::Json::array();

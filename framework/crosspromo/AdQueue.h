@@ -34,6 +34,7 @@ public:
     // Starts the downloads of at most one more ad.
     void QueueNextAdForDownload();
     std::shared_ptr<AdData> GetNextReadyQueueElement(bool requireHostContent, bool requireAssetContent);
+    bool Uses(const std::string& url) const;
 
     // The ads (id, ready), the current index and the passed-over indices.
     engine::Json Snapshot() const;

@@ -4,11 +4,29 @@
 #include "framework/core/ExceptionTypes.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/logger/Log.h"
+#include "framework/crosspromo/AssetsDownloadManager.h"
 
 namespace Strova::CrossPromo {
 
 AdUnitControllerBase::AdUnitControllerBase(std::weak_ptr<AssetsDownloadManager> downloads, std::shared_ptr<IAdFilter> filter)
-    : _downloads(std::move(downloads)), _filter(std::move(filter)), _configuration(std::make_shared<AdUnitConfiguration>()) {}
+    : _downloads(std::move(downloads)), _filter(std::move(filter)), _configuration(std::make_shared<AdUnitConfiguration>()) {
+    if (auto manager = _downloads.lock())
+        _failedKey = manager->DownloadFailed.Add([this](const std::string& url) { OnDownloadFailed(url); });
+}
+
+AdUnitControllerBase::~AdUnitControllerBase() {
+    if (auto manager = _downloads.lock()) manager->DownloadFailed.Remove(_failedKey);
+}
+
+void AdUnitControllerBase::OnDownloadFailed(const std::string& url) {
+    std::vector<std::shared_ptr<AdQueue>> queues;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& [placement, queue] : placementQueues)
+            if (queue->Uses(url)) queues.push_back(queue);
+    }
+    for (const auto& queue : queues) queue->QueueNextAdForDownload();
+}
 
 bool AdUnitControllerBase::IsAvailable() const {
     std::lock_guard lock(_mutex);

@@ -23,6 +23,9 @@ class IAdFilter;
 class AdUnitControllerBase : public IAdUnitController {
 public:
     AdUnitControllerBase(std::weak_ptr<AssetsDownloadManager> downloads, std::shared_ptr<IAdFilter> filter);
+    ~AdUnitControllerBase() override;
+    AdUnitControllerBase(const AdUnitControllerBase&) = delete;
+    AdUnitControllerBase& operator=(const AdUnitControllerBase&) = delete;
 
     virtual AdUnit SupportedAdUnit() const = 0;
     bool IsAvailable() const override;
@@ -48,6 +51,10 @@ protected:
     std::shared_ptr<IAdFilter> _filter;
 
 private:
+    // A failed file leaves its ad out of the prewarm: the next ad of its queues is fetched instead.
+    void OnDownloadFailed(const std::string& url);
+
+    engine::EventKey _failedKey;
     mutable std::mutex _mutex;
     std::map<std::string, std::shared_ptr<AdQueue>> placementQueues;
     bool _isAvailable = false;

@@ -133,6 +133,7 @@ void AssetsDownloadManager::OnDownloadFailed(const std::string& url) {
         if (it != requests.end()) it->second->failed = true;
     }
     Log::ErrorFormat("[CP] Could not download asset {0}", url);
+    DownloadFailed.Raise(url);
     ProcessNextQueueElement();
 }
 

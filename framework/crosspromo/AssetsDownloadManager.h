@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/Json.h"
 #include "framework/crosspromo/AdData.h"
 #include "framework/crosspromo/AssetRequest.h"
@@ -47,6 +48,9 @@ public:
     int32_t ActiveDownloads() const;
     // The waiting priority of a URL; none when it does not wait.
     std::optional<float> QueuedPriority(const std::string& assetUrl) const;
+
+    // A file that failed to download (its URL), after its request was marked failed.
+    engine::Event<const std::string&> DownloadFailed;
 
     // Requests by state: waiting, downloading, done, failed (URL lists).
     engine::Json Snapshot() const;

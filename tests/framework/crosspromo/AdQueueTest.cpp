@@ -207,9 +207,9 @@ TEST(AdUnitController, PrewarmFetchesAheadPassesOverFailedFilesAndANewDeliveryDr
 
     f.Pump(3);
     EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "[CP] Could not download asset http://cdn.test/a.png"));
-    EXPECT_FALSE(controller.IsAdAvailableForPlacement("default"));
-    controller.AdvanceQueue("default");  // an impression asks for the next ad: b, past the failed a
-    f.Pump(3);
+    f.Pump(3);  // the failure hands the prewarm on to b, past the failed a
+    EXPECT_TRUE(controller.IsAdAvailableForPlacement("default"));
+    controller.AdvanceQueue("default");  // an impression asks for the one after: c
     EXPECT_TRUE(controller.IsAdAvailableForPlacement("default"));
     EXPECT_EQ(controller.QueueFor("default")->GetNextReadyQueueElement(true, true)->internalIdentifier, "app.b");
     EXPECT_EQ(f.fake->RequestCount("http://cdn.test/a.png"), 1u);
@@ -219,7 +219,6 @@ TEST(AdUnitController, PrewarmFetchesAheadPassesOverFailedFilesAndANewDeliveryDr
     EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "Value cannot be null. (Parameter 'placement')"));
     controller.AdvanceQueue("nowhere");
 
-    controller.QueueFor("default")->Advance();  // at c, whose files are asked for
     controller.SetWaterfallsData({Entry("c"), Entry("b")});
     EXPECT_EQ(controller.QueueFor("other"), nullptr);
     EXPECT_EQ(controller.QueueFor("default")->CurrentAdIndex(), 0);
