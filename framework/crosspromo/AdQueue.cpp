@@ -18,6 +18,7 @@ AdQueue::AdQueue(std::string placementId, std::shared_ptr<IAdFilter> filter, std
 void AdQueue::Add(std::shared_ptr<AdData> ad) {
     std::lock_guard lock(queueLock);
     queue.push_back(std::move(ad));
+    _isNotReady.push_back(false);
 }
 
 size_t AdQueue::Count() const {
@@ -94,7 +95,10 @@ bool AdQueue::IsReady(size_t index, bool requireHostContent, bool requireAssetCo
         return false;
     if (!Allowed(ad)) return false;
     if (ad.HostAssetReady() && ad.ContentAssetReady()) return true;
-    if (addToNotReady) notReadyElements.push_back(static_cast<int32_t>(index));
+    if (addToNotReady) {
+        notReadyElements.push_back(static_cast<int32_t>(index));
+        _isNotReady[index] = true;
+    }
     return false;
 }
 
@@ -115,13 +119,12 @@ std::shared_ptr<AdData> AdQueue::GetNextReadyQueueElement(bool requireHostConten
         const size_t index = static_cast<size_t>(*it);
         if (index < count && IsReady(index, requireHostContent, requireAssetContent, false)) {
             notReadyElements.erase(it);
+            _isNotReady[index] = false;
             return queue[index];
         }
     }
     for (size_t step = 0; step < count; ++step) {
-        const bool passedOver =
-            std::find(notReadyElements.begin(), notReadyElements.end(), currentAdIndex) != notReadyElements.end();
-        if (!passedOver && IsReady(static_cast<size_t>(currentAdIndex), requireHostContent, requireAssetContent, true))
+        if (!_isNotReady[static_cast<size_t>(currentAdIndex)] && IsReady(static_cast<size_t>(currentAdIndex), requireHostContent, requireAssetContent, true))
             return queue[static_cast<size_t>(currentAdIndex)];
         currentAdIndex = static_cast<size_t>(currentAdIndex) + 1 >= count ? 0 : currentAdIndex + 1;
     }

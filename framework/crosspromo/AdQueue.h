@@ -48,6 +48,7 @@ private:
     std::vector<std::shared_ptr<AdData>> queue;
     int32_t currentAdIndex = 0;
     std::vector<int32_t> notReadyElements;
+    std::vector<bool> _isNotReady;  // by index: whether it is in notReadyElements
     mutable std::recursive_mutex queueLock;
     bool isAnyAdReady = false;
     std::shared_ptr<IAdFilter> _filter;
