@@ -138,4 +138,26 @@ echo '{"houseAds": {"rewarded": {"videoSeconds": "long"}}}' >"$work/long.json"
 expect_exit 2 'member "houseAds.rewarded.videoSeconds" must be a number of seconds' --headless --data-dir "$work/x" --device "$work/long.json" --seconds 1
 echo '{"houseAds": {"banner": {"failShows": -1}}}' >"$work/fail.json"
 expect_exit 2 'member "houseAds.banner.failShows" is out of range' --headless --data-dir "$work/x" --device "$work/fail.json" --seconds 1
+# The window: a house card over the game and the banner strip; the picture is kept to look at.
+if command -v xvfb-run >/dev/null; then
+    case "${LSAN_OPTIONS:-}" in
+        *suppressions=*) ;;
+        *) export LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" ;;
+    esac
+    export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+    mkdir -p "$artifacts"
+    shot="$artifacts/window_house_ads.png"
+    rm -f "$shot"
+    printf '0 consent accept\n3 house show banner\n4 house show interstitial\n' >"$work/window.txt"
+    profile "$work/window.json" '"ads": {}'
+    xvfb-run -a -s '-screen 0 1280x720x24' "$popit" --window --data-dir "$work/window" --device "$work/window.json" \
+        --now "$now" --seconds 9 --script "$work/window.txt" --events "$work/window.jsonl" --screenshot "$shot" \
+        >"$work/window.out" 2>"$work/window.err" || fail "the window run failed: $(tail -20 "$work/window.err")"
+    read -r width height colours top <<<"$(python3 "$lib/png_info.py" "$shot" | head -1)"
+    [ "$width" -eq 1280 ] && [ "$height" -eq 720 ] || fail "the screenshot is ${width}x${height}"
+    python3 -c "import sys; sys.exit(0 if $colours > 200 and $top < 0.8 else 1)" || fail "the screenshot looks blank"
+    # The person at the window has not closed it: the card is still up at the end.
+    has_event "$work/window.jsonl" 'e["type"] == "webView" and e["view"] == "interstitial" and e["answer"] == "OnAdShown"'
+    ! grep -q '"answer":"OnAdHidden"' "$work/window.jsonl" || fail "the window's viewer closed the house ad by itself"
+fi
 echo PASS
