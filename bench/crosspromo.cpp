@@ -198,7 +198,10 @@ static void BM_PrewarmTwentyCreativesThroughTheAssetsService(benchmark::State& s
 }
 BENCHMARK(BM_PrewarmTwentyCreativesThroughTheAssetsService)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-static void BM_PrewarmTwentyCreativesPlainLibcurlThreeAtATime(benchmark::State& state) {
+// Three workers; reuse: each keeps one handle (and its connection) for all its files, as plain
+// libcurl would; without it every file gets a new handle and connection, as the assets service's
+// downloads do.
+static void PlainLibcurlThreeAtATime(benchmark::State& state, bool reuse) {
     Scratch scratch;
     Server::Get();
     for (auto _ : state) {
@@ -207,8 +210,9 @@ static void BM_PrewarmTwentyCreativesPlainLibcurlThreeAtATime(benchmark::State& 
         std::vector<std::thread> workers;
         for (int w = 0; w < 3; ++w)
             workers.emplace_back([&] {
-                CURL* curl = curl_easy_init();
+                CURL* curl = reuse ? curl_easy_init() : nullptr;
                 for (int i = next++; i < Creatives; i = next++) {
+                    if (!reuse) curl = curl_easy_init();
                     const std::string url = Server::Get().Url("/c/" + std::to_string(i) + ".png");
                     FILE* file = std::fopen((scratch.dir / (std::to_string(i) + ".png")).c_str(), "wb");
                     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -218,14 +222,20 @@ static void BM_PrewarmTwentyCreativesPlainLibcurlThreeAtATime(benchmark::State& 
                     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
                     if (curl_easy_perform(curl) != CURLE_OK) failed = true;
                     std::fclose(file);
+                    if (!reuse) curl_easy_cleanup(curl);
                 }
-                curl_easy_cleanup(curl);
+                if (reuse) curl_easy_cleanup(curl);
             });
         for (auto& w : workers) w.join();
         if (failed) state.SkipWithError("a transfer failed");
     }
 }
+static void BM_PrewarmTwentyCreativesPlainLibcurlThreeAtATime(benchmark::State& state) { PlainLibcurlThreeAtATime(state, true); }
 BENCHMARK(BM_PrewarmTwentyCreativesPlainLibcurlThreeAtATime)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+static void BM_PrewarmTwentyCreativesPlainLibcurlNewConnectionEach(benchmark::State& state) {
+    PlainLibcurlThreeAtATime(state, false);
+}
+BENCHMARK(BM_PrewarmTwentyCreativesPlainLibcurlNewConnectionEach)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // Budget: 167 µs. The full world, the framework with its house-ad service, and a house
 // interstitial on screen that nobody closes.
