@@ -129,6 +129,27 @@ TEST(HouseAdFormats, EventTablesDriveTheAdsAndForgottenIdsGetTheirWarnings) {
     EXPECT_TRUE(BannerController::Live()->RegisteredIds().empty());
     BannerController::HandleAdEvent("not-an-id", "click", "");  // unknown banners are ignored
 
+    // The rows left: a banner shown and clicked, a rewarded video that failed, unknown events.
+    auto second = f.service->GetAd<Banner>();
+    Counts b;
+    b.Watch(*second);
+    BannerController::HandleAdEvent(second->Identifier(), "shown", "true");
+    BannerController::HandleAdEvent(second->Identifier(), "click", "");
+    f.Pump(2);
+    EXPECT_EQ(b.shown, 1);
+    EXPECT_EQ(b.clicked, 1);
+    BannerController::HandleAdEvent(second->Identifier(), "nope", "d");
+    EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "[CP] Unrecognized ad event nope for banner with id " +
+                                                          second->Identifier() + " and data: d"));
+    auto video = f.service->GetAd<Rewarded>();
+    Counts v;
+    v.Watch(*video);
+    RewardedController::HandleAdEvent(video->Identifier(), "shown", "false");
+    EXPECT_EQ(v.failed, 1);
+    RewardedController::HandleAdEvent(video->Identifier(), "nope", "");
+    EXPECT_TRUE(Console::HasCaptured(LogLevel::Error, "[CP] Unrecognized ad event nope for rewarded with id " +
+                                                          video->Identifier() + " and data: "));
+
     Strova::Core::ShutDown(true);
     BannerController::HandleAdEvent(id, "click", "");
     InterstitialController::HandleAdEvent(id, "click", "");
@@ -229,7 +250,9 @@ TEST(HouseAdFormats, APageThatCannotLoadIsAFailedShow) {
         std::string why;
         auto page = platform::WebViews::LoadPage(temp, c.host, c.json, why);
         EXPECT_EQ(page.has_value(), c.loads) << c.name << ": " << why;
-        if (page) EXPECT_EQ(page->title, "Page");
+        if (page) {
+            EXPECT_EQ(page->title, "Page");
+        }
     }
 }
 

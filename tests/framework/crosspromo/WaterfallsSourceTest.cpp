@@ -117,10 +117,22 @@ TEST(LocalWaterfallsSource, HttpsNeedsACertificateTheDeviceTrusts) {
         CrossPromoFixture f;
         TestCertificates certificates(f.DataDir().parent_path() / "certificates");
         HttpsLoopback server(certificates);
-        server.server.Get("/waterfalls.json", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(Waterfalls({{"Interstitial", {"a", "b"}}}), "application/json");
+        // The waterfalls and the ad's files all from the HTTPS server.
+        std::string document;
+        server.server.Get("/waterfalls.json", [&document](const httplib::Request&, httplib::Response& res) {
+            res.set_content(document, "application/json");
+        });
+        server.server.Get("/a.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(CrossPromoFixture::Page("A"), "text/html");
+        });
+        server.server.Get("/a.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(assetstest::AssetsFixture::Png(), "image/png");
         });
         server.Start();
+        document = engine::Json{{"Interstitial", {{{"internalId", "app.a"}, {"targetPlacement", "default"},
+                                                   {"hostAssetUrl", server.Base() + "/a.html"},
+                                                   {"contentAssetsUrl", {{"video", server.Base() + "/a.png"}}}}}}}
+                       .dump();
         platform::DeviceProfile profile;
         profile.peers.waterfalls = server.Base() + "/waterfalls.json";
         platform::DeviceProfile::SetCurrent(profile);
@@ -131,11 +143,12 @@ TEST(LocalWaterfallsSource, HttpsNeedsACertificateTheDeviceTrusts) {
         auto service = f.StartService({});
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         auto done = [&] {
-            return QueuedAds(*service, AdUnit::Interstitial) > 0 ||
+            return service->IsAdAvailable(AdUnit::Interstitial) ||
                    Console::HasCaptured(LogLevel::Error, "[CP] Could not load waterfalls from");
         };
         while (!done() && std::chrono::steady_clock::now() < until) f.Engine().Step();
-        EXPECT_EQ(QueuedAds(*service, AdUnit::Interstitial), trusted ? 2u : 0u) << trusted;
+        EXPECT_EQ(service->IsAdAvailable(AdUnit::Interstitial), trusted) << "the creative came over HTTPS too";
+        EXPECT_EQ(QueuedAds(*service, AdUnit::Interstitial), trusted ? 1u : 0u) << trusted;
         EXPECT_EQ(Console::HasCaptured(LogLevel::Error, "[CP] Could not load waterfalls from " + profile.peers.waterfalls + ": "),
                   !trusted);
         Strova::Core::ShutDown(true);
