@@ -22,10 +22,11 @@ void AdUnitControllerBase::OnDownloadFailed(const std::string& url) {
     std::vector<std::shared_ptr<AdQueue>> queues;
     {
         std::lock_guard lock(_mutex);
-        for (const auto& [placement, queue] : placementQueues)
-            if (queue->Uses(url)) queues.push_back(queue);
+        for (const auto& [placement, queue] : placementQueues) queues.push_back(queue);
     }
-    for (const auto& queue : queues) queue->QueueNextAdForDownload();
+    // Queue locks are never taken under the controller's own.
+    for (const auto& queue : queues)
+        if (queue->Uses(url)) queue->QueueNextAdForDownload();
 }
 
 bool AdUnitControllerBase::IsAvailable() const {
@@ -101,9 +102,13 @@ DisplayedAdInfo AdUnitControllerBase::InfoFor(const std::string& placement, cons
 }
 
 engine::Json AdUnitControllerBase::Snapshot() const {
-    std::lock_guard lock(_mutex);
+    std::map<std::string, std::shared_ptr<AdQueue>> queues;
+    {
+        std::lock_guard lock(_mutex);
+        queues = placementQueues;
+    }
     engine::Json out = engine::Json::object();
-    for (const auto& [placement, queue] : placementQueues) out[placement] = queue->Snapshot();
+    for (const auto& [placement, queue] : queues) out[placement] = queue->Snapshot();
     return out;
 }
 

@@ -112,6 +112,15 @@ grep -qx '/waterfalls.json' "$work/requests.log" || fail "the relaunch did not r
 ! grep -Eq '^/(a|b)\.(png|html)$' "$work/requests.log" || fail "the relaunch downloaded cached files: $(cat "$work/requests.log")"
 has_event "$work/again.jsonl" 'e["type"] == "webView" and e["answer"] == "OnAdHidden"'
 
+# The bot never taps a house ad and closes it as soon as it may: a video after its reward.
+printf '2 house show interstitial\n8 house show rewarded\n' >"$work/bot.txt"
+run_popit "$work/bot.out" "$work/bot.err" --headless --bot --data-dir "$work/bot" --device "$work/person.json" --now "$now" \
+    --seconds 30 --script "$work/bot.txt" --events "$work/bot.jsonl" || fail "the bot run failed: $(tail -5 "$work/bot.err")"
+grep -q 'closed a house interstitial' "$work/bot.out" || fail "the bot did not close the house interstitial: $(cat "$work/bot.out")"
+grep -q 'closed a house rewarded' "$work/bot.out" || fail "the bot did not close the house video"
+has_event "$work/bot.jsonl" 'e["type"] == "webView" and e["view"] == "rewarded" and e["answer"] == "hidden" and e["data"] == "true"'
+! grep -Eq '"answer":"(OnAdClicked|click)"' "$work/bot.jsonl" || fail "the bot tapped a house ad"
+
 # An installed app is never served: its files are not even fetched.
 profile "$work/installed.json" '"installedPackages": ["com.example.a"]'
 launch installed "$work/installed" "$work/installed.json" "$work/again.txt" || fail "the installed run failed"
