@@ -36,6 +36,7 @@
 #include "game/world/IslandTile.h"
 #include "game/world/PurchaseSlot.h"
 #include "game/world/World.h"
+#include "platform/WebViews.h"
 
 namespace {
 
@@ -107,6 +108,13 @@ Bot::~Bot() {
     _engine.AppPaused.Remove(_pauseKey);
     _engine.AppQuitting.Remove(_quitKey);
     if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->ClearOverride();
+}
+
+// A house ad is never tapped; it is closed as soon as it may be, a video after its reward.
+void Bot::CloseHouseAd() {
+    auto ad = platform::WebViews::FullScreen();
+    if (!ad || !ad->closeOffered || (ad->view == "rewarded" && !ad->rewardEarned)) return;
+    if (platform::WebViews::CloseFullScreen()) Say("closed a house " + ad->view);
 }
 
 void Bot::Say(const std::string& line) {
@@ -191,6 +199,7 @@ bool Bot::FindGame() {
 
 void Bot::Tick() {
     double now = _engine.GetClock().UnscaledTime();
+    CloseHouseAd();
     if (now >= _nextProgress) {
         _nextProgress = now + _settings.progressInterval;
         Say(ProgressLine());

@@ -62,6 +62,7 @@ private:
     enum class Goal { None, Pop, Sell, Leave, Collect, Buy, Minigame, Play, Portal, Pickup };
 
     void Tick();
+    void CloseHouseAd();
     bool FindGame();
     void Replan();
     void SearchFrom(Vector2Int cell);
