@@ -32,6 +32,11 @@ function(popit_test_folder dir)
   string(REPLACE "/" "_" name "test_${dir}")
   add_executable(${name} ${srcs})
   target_precompile_headers(${name} PRIVATE ${POPIT_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+  # The test code itself is not what the sanitizer builds optimise for: unoptimised, the test
+  # programs build in about half the time and the code under test keeps its flags.
+  if(POPIT_SANITIZE OR POPIT_TSAN)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE ${arg_LAYER} GTest::gtest GTest::gmock GTest::gtest_main ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(${name} PRIVATE
     POPIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" POPIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
