@@ -3,6 +3,7 @@
 #include "platform/AnalyticsPlugin.h"
 #include "platform/CrashPlugin.h"
 #include "platform/CurrentActivity.h"
+#include "platform/HuaweiAdsPlugin.h"
 #include "platform/PushPlugin.h"
 #include "platform/RemoteConfigPlugin.h"
 #include "platform/UtilsPlugin.h"
@@ -16,6 +17,8 @@ void SdkStandIns::Install() {
     CrashPlugin::Install();
     PushPlugin::Install();
     CurrentActivity::Install();
+    HuaweiAdsPlugin::Install();
+    AudienceNetworkSettings::Install();
 }
 
 }  // namespace platform
