@@ -8,6 +8,7 @@
 #include "app/BotIsland.h"
 #include "app/BotMinigame.h"
 #include "app/BotOffers.h"
+#include "app/BotVideos.h"
 #include "app/BotRoute.h"
 #include "app/BotSight.h"
 #include "engine/Event.h"
@@ -95,6 +96,7 @@ private:
     engine::EventKey _frameKey;
 
     BotSight _sight;
+    BotVideos _videos;
     BotOffers _offers;
     BotIsland _island;
     bool _onIsland = false;

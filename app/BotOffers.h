@@ -17,7 +17,9 @@ public:
     // A popup is read this long after it opened before it is answered.
     static constexpr double ReadSeconds = 0.5;
 
-    BotOffers(BotSight& sight, Say say, Say sayOnce) : _sight(sight), _say(std::move(say)), _sayOnce(std::move(sayOnce)) {}
+    // expectVideo hears what each video the bot asks for would buy.
+    BotOffers(BotSight& sight, Say say, Say sayOnce, Say expectVideo)
+        : _sight(sight), _say(std::move(say)), _sayOnce(std::move(sayOnce)), _expectVideo(std::move(expectVideo)) {}
 
     // True while an offer holds the player (one answer per call at most; the bot does nothing else).
     bool Answer(double now);
@@ -28,7 +30,7 @@ private:
     bool Read(const void* popup, double now);
 
     BotSight& _sight;
-    Say _say, _sayOnce;
+    Say _say, _sayOnce, _expectVideo;
     double _videoRestUntil = 0;
     bool _noticeSeen = false;
     const void* _reading = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/AdCommands.h"
 #include "app/AssetCommands.h"
 #include "app/Bot.h"
 #include "app/Bundle.h"
@@ -26,6 +27,7 @@
 #include "framework/privacy/PrivacyTypes.h"
 #include "framework/privacy/SystemLocaleProvider.h"
 #include "game/content/GameScenes.h"
+#include "platform/AdNetwork.h"
 #include "platform/DeviceProfile.h"
 #include "platform/JavaLocale.h"
 #include "platform/PrivacyPopup.h"
@@ -125,6 +127,7 @@ int Program::Run() {
     ScriptCommands commands;
     RegisterBuiltInCommands(commands);
     RegisterAssetCommands(commands);
+    RegisterAdCommands(commands);
     std::optional<Script> script;
     if (!_options.script.empty()) {
         auto parsed = Script::Load(_options.script, commands);
@@ -167,6 +170,8 @@ int Program::Run() {
     platform::PrivacyPopup::Install();
     platform::JavaLocale::Install();
     platform::SdkStandIns::Install();
+    // In the window a person closes the ads; headless, the viewer waits for the close button.
+    if (window) platform::AdNetwork::Current()->SetDefaultViewer(platform::AdViewer::Kind::Person);
     if (!_options.scene.empty()) {
         if (!engine.GetScenes().IsRegistered(_options.scene))
             return Fail(BadInput, "there is no scene named '" + _options.scene + "'");

@@ -31,7 +31,8 @@ std::string Without(std::string text, const char* characters) {
 std::string IronSourceProvider::CancelPercent(int started, int cancelled) {
     if (started < 1 || cancelled < 1) return "0";
     if (cancelled > started) return "100";
-    return engine::FloatToString(static_cast<float>(cancelled) / static_cast<float>(started) * 100.0f);
+    // Worked out exactly and then kept as a float: 1 of 3 is 33.33333.
+    return engine::FloatToString(static_cast<float>(static_cast<double>(cancelled) / started * 100.0));
 }
 
 std::vector<std::pair<std::string, std::string>> IronSourceProvider::SegmentCustoms() {

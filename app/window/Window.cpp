@@ -21,6 +21,7 @@
 #include "app/Bundle.h"
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
+#include "app/window/AdOverlay.h"
 #include "app/window/DownloadBar.h"
 #include "app/window/PrivacyModal.h"
 #include "app/window/WindowAudio.h"
@@ -305,7 +306,7 @@ bool Window::PumpEvents() {
                 default: break;
             }
         }
-        _input->Handle(e, windowSize, _engine.ScreenSize());
+        _input->Handle(e, windowSize, _engine.ScreenSize(), AdOverlay::TakesPointer());
     }
     return !_closed;
 }
@@ -356,6 +357,7 @@ void Window::Draw(bool paused) {
     ImGuiIO& io = ImGui::GetIO();
     _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y}, _engine.GetClock().UnscaledTime());
     DownloadBar::Draw(_overlayFont);
+    AdOverlay::Draw(_overlayFont);
     PrivacyModal::Draw(_overlayFont);
     if (paused) DrawPausedOverlay();
     ImGui::Render();

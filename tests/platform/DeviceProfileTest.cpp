@@ -102,7 +102,7 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
         {R"({"ads": {"viewer": "robot"}})", "\"ads.viewer\" must be"},
         {R"({"ads": {"viewer": {}}})", "\"ads.viewer.closeAtSeconds\" is required"},
         {R"({"ads": {"initLatencySeconds": "soon"}})", "\"ads.initLatencySeconds\" must be a number of seconds"},
-        {R"({"ads": {"clickUrl": "javascript:alert(1)"}})", "\"ads.clickUrl\" must be an http or https URL"},
+        {R"({"ads": {"clickUrl": "javascript:void"}})", "\"ads.clickUrl\" must be an http or https URL"},
     };
     engine::Console::StartCapture();
     engine::Console::ClearCaptured();

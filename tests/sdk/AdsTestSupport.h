@@ -1,0 +1,112 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Scenes.h"
+#include "framework/core/CoreService.h"
+#include "framework/crosspromo/ICrossPromoService.h"
+#include "sdk/IAdsProvider.h"
+#include "tests/sdk/SdkTestSupport.h"
+
+namespace sdktest {
+
+// A house ad whose shows are counted and whose outcome the test raises.
+class FakeHouseAd : public Strova::CrossPromo::IRewardedAd {
+public:
+    explicit FakeHouseAd(Strova::CrossPromo::AdUnit unit) : unit(unit) {}
+    engine::Event<>& Shown() override { return _shown; }
+    engine::Event<>& Hidden() override { return _hidden; }
+    engine::Event<>& ShowFailed() override { return _failed; }
+    engine::Event<>& Clicked() override { return _clicked; }
+    void Show() override {
+        ++shows;
+        _shown.Raise();
+    }
+    void Click() override { _clicked.Raise(); }
+    void Hide() override { ++hides; }
+    void Destroy() override { destroyed = true; }
+    void Impress() override {}
+    bool GrantReward() const override { return grant; }
+
+    void Close(bool reward) {
+        grant = reward;
+        _hidden.Raise();
+    }
+    void FailToShow() { _failed.Raise(); }
+
+    Strova::CrossPromo::AdUnit unit;
+    int shows = 0;
+    int hides = 0;
+    bool destroyed = false;
+    bool grant = false;
+
+private:
+    engine::Event<> _shown, _hidden, _failed, _clicked;
+};
+
+// The house-ad source: hands out a new ad per request while `available`, keeping each.
+class FakeCrossPromoService : public Strova::CoreService, public Strova::CrossPromo::ICrossPromoService {
+public:
+    static inline bool available = false;
+    static inline std::vector<std::shared_ptr<FakeHouseAd>> handedOut;
+    static void Reset() {
+        available = false;
+        handedOut.clear();
+    }
+    static FakeHouseAd* Last() { return handedOut.empty() ? nullptr : handedOut.back().get(); }
+    static int Shows(Strova::CrossPromo::AdUnit unit) {
+        int n = 0;
+        for (const auto& ad : handedOut) n += ad->unit == unit ? ad->shows : 0;
+        return n;
+    }
+
+    void Initialize() override { SetIsInitialized(true); }
+    void Deinitialize() override { SetIsInitialized(false); }
+    std::shared_ptr<Strova::CrossPromo::IAd> GetAd(Strova::CrossPromo::AdUnit unit) override {
+        if (!available) return nullptr;
+        handedOut.push_back(std::make_shared<FakeHouseAd>(unit));
+        return handedOut.back();
+    }
+};
+
+inline void RegisterHouseAdTypes() {
+    auto& r = engine::TypeRegistry::Global();
+    r.Register<Strova::CrossPromo::ICrossPromoService, Strova::ICoreService>(
+        "Strova.CrossPromo.ICrossPromoService", {}, Strova::ServiceAttributes().ServiceIdentifyingType());
+    r.Register<FakeCrossPromoService, Strova::CrossPromo::ICrossPromoService>("Tests.Sdk.FakeCrossPromoService");
+}
+
+// A mediation provider the test scripts: readiness by flag, each request recorded.
+class FakeProvider : public engine::Component, public Talvane::HyperCasual::IAdsProvider {
+public:
+    ENGINE_COMPONENT(FakeProvider)
+    void Initialize(const std::vector<std::string>&, bool) override {}
+    void SetConsent(bool) override {}
+    void StartCachingInterstitial() override { calls.push_back("cache"); }
+    bool IsInterstitialReady(const std::string&) override { return interstitialReady; }
+    void ShowAdWithLocation(const std::string& placement) override { calls.push_back("interstitial " + placement); }
+    bool IsVideoAvailable(const std::string&) override { return videoReady; }
+    bool IsVideoShowed() override { return false; }
+    void ShowVideo(const std::string& placement) override { calls.push_back("video " + placement); }
+    void ShowBanner() override { calls.push_back("banner show"); }
+    void HideBanner() override { calls.push_back("banner hide"); }
+
+    int Count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : calls) n += c == call ? 1 : 0;
+        return n;
+    }
+
+    bool interstitialReady = true;
+    bool videoReady = true;
+    std::vector<std::string> calls;
+};
+
+inline Talvane::HyperCasual::AdsProviderRef RefTo(FakeProvider& p) {
+    return {&p, engine::Ref<engine::Component>(&p)};
+}
+
+}  // namespace sdktest
