@@ -124,7 +124,12 @@ void HuaweiAdsService::HideBanner() {
 
 // The argument is not logged: a plugin may put an ad unit id in it.
 bool HuaweiAdsService::OnPluginMessage(std::string_view method, std::string_view) {
+    if (!Handle(method)) return false;
     engine::Console::Info(std::string(TypeName) + "::" + std::string(method));
+    return true;
+}
+
+bool HuaweiAdsService::Handle(std::string_view method) {
     if (method == "OnInterstitialLoadSucceeded") {
         InterstitialCachedSuccessfulEvent.Raise();
         interstitialLoadDelay = STARTING_INTERSTITIAL_LOAD_DELAY;

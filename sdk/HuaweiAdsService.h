@@ -49,6 +49,7 @@ public:
 
 private:
     void Log(const char* operation) const;
+    bool Handle(std::string_view method);
     bool Ask(const char* method);
     void Tell(const char* method, const platform::NativeArgs& args = {});
     void ReloadInterstitial();
