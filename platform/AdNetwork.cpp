@@ -327,6 +327,8 @@ double AdNetwork::SecondsLeft() const {
     return std::max(0.0, target - now);
 }
 
+double AdNetwork::VideoSecondsLeft() const { return _screen ? std::max(0.0, _screen->endsAt - Now()) : 0; }
+
 // ---- banner
 
 void AdNetwork::LoadBanner(const std::string& surface, const std::string& unit, bool showWhenLoaded) {

@@ -97,6 +97,8 @@ public:
     const std::optional<BannerOnScreen>& Banner() const { return _banner; }
     // Seconds until the close button is offered or the video ends, whichever the card counts down to.
     double SecondsLeft() const;
+    // Seconds until the video on the screen ends; 0 for a still card.
+    double VideoSecondsLeft() const;
     bool CloseOffered() const;
     engine::Json Snapshot() const;
 

@@ -63,7 +63,7 @@ void DrawCard(AdNetwork& network, ImFont* font) {
     std::string countdown;
     if (ad.format == AdFormat::Rewarded && !ad.rewardEarned)
         countdown = offered ? "Reward in " + std::to_string(left) + " s (closing now forfeits it)"
-                            : "Video ends in " + std::to_string(static_cast<int>(std::ceil(ad.endsAt - ad.shownAt))) +
+                            : "Video ends in " + std::to_string(static_cast<int>(std::ceil(network.VideoSecondsLeft()))) +
                                   " s - close in " + std::to_string(left) + " s";
     else if (ad.format == AdFormat::Rewarded)
         countdown = "Reward earned";
