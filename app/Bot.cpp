@@ -93,7 +93,7 @@ Bot::Bot(engine::Engine& engine, Print print, std::function<void()> acceptConsen
       _videos([this](const std::string& line) { Say(line); }),
       _offers(
           _sight, [this](const std::string& line) { Say(line); }, [this](const std::string& line) { SayOnce(line); },
-          [this](const std::string& what) { _videos.Expect(what); }) {
+          [this](const std::string& what) { _videos.Expect(what, _engine.GetClock().UnscaledTime()); }) {
     _nextProgress = _settings.progressInterval;
     _frameKey = _engine.FrameEnded.Add([this] { Tick(); });
 }
@@ -182,7 +182,7 @@ void Bot::Tick() {
     }
     // An ad on the screen holds the player; so does an offer until it is answered; a giant island
     // is played there and then.
-    if (_videos.Watch()) {
+    if (_videos.Watch(now)) {
         if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->OverrideDirection({0, 0});
         _lastMovedAt = now;
         _taskText = "watching an ad";
@@ -303,8 +303,7 @@ bool Bot::PlanUpgrades() {
     _cheapestUpgradeSeen = cheapest == INT_MAX ? -1 : cheapest;
     _coinsAtLastUpgradeLook = coins;
     if (!best && video && Usable(video) && engine::UI::Click(*video)) {
-        Say("asked for a video for " + videoName);
-        _videos.Expect(videoName);
+        _videos.Expect(videoName, _engine.GetClock().UnscaledTime());
         _goal = Goal::None;
         _taskText = "watching a video for " + videoName;
         return true;

@@ -47,7 +47,6 @@ bool BotOffers::Answer(double now) {
         if (portal->IsTrialShown()) {
             if (Tap(portal->trialButton.Get())) _say("took the free trip to a giant pop-it island");
         } else if (videos && Tap(ButtonOf(portal->rewardedAdButton))) {
-            _say("asked for a video to travel to a giant pop-it island");
             _expectVideo("a trip to a giant pop-it island");
         } else if (Tap(portal->noThanksButton.Get())) {
             _say("said no thanks to the portal");
@@ -59,7 +58,6 @@ bool BotOffers::Answer(double now) {
             if (SimpledimplePopup* popup = pickup->simpledimplePopupPopup.Get(); popup && popup->IsOpen()) {
                 if (!Read(popup, now)) return true;
                 if (videos && Tap(ButtonOf(popup->rewardedAdButton))) {
-                    _say("asked for a video to claim a pickup");
                     _expectVideo("the pickup's coins");
                 } else if (Tap(popup->noButton.Get())) _say("let the pickup go");
                 return true;
@@ -69,7 +67,6 @@ bool BotOffers::Answer(double now) {
         if (!popup || !popup->IsOpen()) continue;
         if (!Read(popup, now)) return false;  // a shrine's offer does not hold the player
         if (videos && Tap(ButtonOf(popup->rewardedAdButton))) {
-            _say("asked for a video for the superpower");
             _expectVideo("the superpower");
         } else if (Tap(popup->noButton.Get())) _say("passed the superpower by");
         return false;

@@ -17,7 +17,14 @@ BotVideos::~BotVideos() {
     QVSDK::VideoFailEvent().Remove(_fail);
 }
 
-void BotVideos::Expect(const std::string& what) { _expected = what; }
+void BotVideos::Expect(const std::string& what, double now) {
+    _expected = what;
+    _expectedAt = now;
+    _videoSeen = false;
+}
+
+// A tap that showed no video within a moment (the "video not ready" notice came) is forgotten.
+constexpr double ShowWithinSeconds = 2;
 
 void BotVideos::Settle(bool paid) {
     if (_expected.empty()) return;
@@ -25,9 +32,13 @@ void BotVideos::Settle(bool paid) {
     _expected.clear();
 }
 
-bool BotVideos::Watch() {
+bool BotVideos::Watch(double now) {
     auto network = platform::AdNetwork::Current();
-    if (!network || !network->Screen()) return false;
+    if (!network || !network->Screen()) {
+        if (!_expected.empty() && !_videoSeen && now - _expectedAt > ShowWithinSeconds) _expected.clear();
+        return false;
+    }
+    _videoSeen = true;
     const platform::AdOnScreen& ad = *network->Screen();
     // A video is sat through: closing it before its end would forfeit the reward.
     bool done = ad.format != platform::AdFormat::Rewarded || ad.rewardEarned;
