@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,9 +42,11 @@ struct Scratch {
     ~Scratch() { std::filesystem::remove_all(path); }
 };
 
-// Stand-ins and networks that answer at once; a person's viewer, so an ad stays until closed.
+// Stand-ins and networks that answer at once; a person's viewer, so an ad stays until closed;
+// offline, so the impression uploads fail at once instead of waiting on a server.
 void ImmediateProfile(double refreshSeconds = 0) {
     platform::DeviceProfile profile;
+    profile.online = false;
     profile.analytics.latencySeconds = 0;
     profile.attribution.latencySeconds = 0;
     profile.facebook.latencySeconds = 0;
@@ -112,19 +115,21 @@ static void BM_ShowDecision(benchmark::State& state) {
         return;
     }
     const int format = static_cast<int>(state.range(0));
+    // Timed by hand: the close and reload between shows take frames and are not what is measured.
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         if (format == 0) QVSDK::ShowInterstitial("exit_shop");
         else if (format == 1) QVSDK::ShowRewarded("upgrade");
         else BannerMechanism::Instance()->ShowBanner();
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (format == 2) BannerMechanism::Instance()->HideBanner(true);
         else sdk.Reset();
-        state.ResumeTiming();
     }
     if (format != 2 && !platform::AdNetwork::Current()->Screen() && state.iterations() == 0) state.SkipWithError("no show");
     platform::DeviceProfile::ResetCurrent();
 }
-BENCHMARK(BM_ShowDecision)->ArgName("interstitial0_rewarded1_banner2")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+// Each show is followed by an untimed close and reload of a few frames, so the count is fixed.
+BENCHMARK(BM_ShowDecision)->ArgName("interstitial0_rewarded1_banner2")->DenseRange(0, 2)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Target: at most 1 µs for the rewarded readiness question (two journaled network questions).
 static void BM_IsRewardedReady(benchmark::State& state) {

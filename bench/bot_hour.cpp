@@ -48,6 +48,7 @@ static void BM_BotHour(benchmark::State& state) {
         Options options;
         options.mode = Options::Mode::Headless;
         options.dataDir = data;
+        options.resourcesDir = fs::path(POPIT_SOURCE_DIR) / "resources";
         options.seconds = Hour;
         options.bot = true;
         options.logLevel = engine::LogLevel::Error;

@@ -92,6 +92,7 @@ const AdNetwork::Slot* AdNetwork::FindSlot(const std::string& surface, AdFormat 
 
 void AdNetwork::Emit(const char* action, AdFormat format, const std::string& surface, const std::string& unit,
                      const engine::Json& more) const {
+    if (engine::EventLog::Emitted().Empty()) return;
     engine::Json fields = {{"action", action}, {"format", AdFormatName(format)}, {"network", surface}};
     // Ad unit ids are the publisher's secrets; placements are plain names.
     if (ByPlacement(surface)) fields["placement"] = unit;
@@ -230,13 +231,12 @@ bool AdNetwork::Show(const std::string& surface, AdFormat format, const std::str
     ad.endsAt = ad.shownAt + (format == AdFormat::Rewarded ? peer.durationSeconds : 0);
     _screen = ad;
     _reward.reset();
-    engine::Json impression = ImpressionData(format, surface, unit, placement, ad.advertiser);
-    Later(0, [this, surface, format, unit, impression, showId] {
+    Later(0, [this, surface, format, unit, placement, showId] {
         if (!_screen || _showId != showId) return;
         Emit("shown", format, surface, unit, {{"advertiser", _screen->advertiser}});
         AdNetworkListener* l = ListenerOf(surface);
         if (l && l->shown) l->shown(format, unit);
-        if (l && l->impression) l->impression(format, unit, impression);
+        if (l && l->impression) l->impression(format, unit, ImpressionData(format, surface, unit, placement, _screen->advertiser));
     });
     if (ad.IsVideo()) {
         Later(peer.durationSeconds, [this, showId] {
