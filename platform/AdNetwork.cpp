@@ -205,7 +205,18 @@ engine::Json AdNetwork::ImpressionData(AdFormat format, const std::string& surfa
 
 bool AdNetwork::Show(const std::string& surface, AdFormat format, const std::string& placement) {
     Slot& slot = SlotOf(surface, format);
-    if (!slot.loaded || _screen) return false;
+    if (!slot.loaded || _screen) {
+        // Nothing to show, or the screen is taken: the show fails, as a network reports it, so
+        // whoever waits for the ad hears how it ended.
+        std::string unit = ByPlacement(surface) ? placement : slot.unit;
+        int32_t code = Peer(format).failCode;
+        std::string message = _screen ? "another ad is on the screen" : "no ad is loaded";
+        Later(0, [this, surface, format, unit, code, message] {
+            Emit("show_failed", format, surface, unit, {{"code", code}, {"message", message}});
+            if (AdNetworkListener* l = ListenerOf(surface); l && l->showFailed) l->showFailed(format, unit, code, message);
+        });
+        return false;
+    }
     slot.loaded = false;
     ++slot.generation;
     const AdFormatPeer& peer = Peer(format);

@@ -78,8 +78,8 @@ public:
     bool IsLoaded(const std::string& surface, AdFormat format) const;
     bool IsLoading(const std::string& surface, AdFormat format) const;
     bool IsCapped(AdFormat format, const std::string& placement) const;
-    // Shows the loaded full-screen ad; false (and nothing happens) when none is loaded or another
-    // one is on screen. A show may still fail to play (`showFailed`).
+    // Shows the loaded full-screen ad. With none loaded or another one on the screen it answers
+    // false and the show fails (`showFailed`); a show may also fail to play.
     bool Show(const std::string& surface, AdFormat format, const std::string& placement);
     // The banner: a load that ends with it shown or kept hidden, show, hide, destroy.
     void LoadBanner(const std::string& surface, const std::string& unit, bool showWhenLoaded);

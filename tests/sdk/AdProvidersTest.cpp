@@ -373,3 +373,19 @@ TEST_F(HuaweiAds, EachPluginMessageRaisesItsEvent) {
     }
     EXPECT_FLOAT_EQ(service.InterstitialLoadDelay(), 1.0f) << "doubled once by the failed load";
 }
+
+TEST_F(AdProviders, AVideoAskedForWhileAnotherAdIsOnTheScreenFailsInsteadOfHanging) {
+    StartAds(R"({"ads": {"initLatencySeconds": 0, "viewer": "person",
+                "interstitial": {"loadLatencySeconds": 0}, "rewarded": {"loadLatencySeconds": 0}}})");
+    Seconds(0.5);
+    int fails = 0;
+    QVSDK::VideoFailEvent().Add(engine::Event<>::Handler([&] { ++fails; }));
+    QVSDK::ShowInterstitial("exit_shop");
+    Seconds(0.1);
+    ASSERT_TRUE(platform::AdNetwork::Current()->Screen());
+    QVSDK::ShowRewarded("upgrade");
+    Seconds(0.1);
+    EXPECT_EQ(fails, 1);
+    EXPECT_EQ(Pref("qvsdk_showed_video"), 0) << "counted back";
+    EXPECT_EQ(platform::AdNetwork::Current()->Screen()->format, platform::AdFormat::Interstitial);
+}
