@@ -170,8 +170,8 @@ bool AdNetwork::IsCapped(AdFormat format, const std::string& placement) const {
     return std::find(capped.begin(), capped.end(), placement) != capped.end();
 }
 
-engine::Json AdNetwork::ImpressionData(AdFormat format, const std::string& surface, const std::string& unit,
-                                       const std::string& placement, const std::string& advertiser) const {
+engine::Json AdNetwork::ImpressionData(AdFormat format, const std::string& surface, const std::string& placement,
+                                       const std::string& advertiser) const {
     const AdFormatPeer& peer = Peer(format);
     engine::Json data;
     if (surface == "IronSourceSdk") {
@@ -198,7 +198,6 @@ engine::Json AdNetwork::ImpressionData(AdFormat format, const std::string& surfa
                 {"country", DeviceProfile::Current()->region},
                 {"publisher_revenue", peer.revenue}};
     }
-    (void)unit;
     for (auto it = peer.impression.begin(); it != peer.impression.end(); ++it) data[it.key()] = it.value();
     return data;
 }
@@ -247,7 +246,7 @@ bool AdNetwork::Show(const std::string& surface, AdFormat format, const std::str
         Emit("shown", format, surface, unit, {{"advertiser", _screen->advertiser}});
         AdNetworkListener* l = ListenerOf(surface);
         if (l && l->shown) l->shown(format, unit);
-        if (l && l->impression) l->impression(format, unit, ImpressionData(format, surface, unit, placement, _screen->advertiser));
+        if (l && l->impression) l->impression(format, unit, ImpressionData(format, surface, placement, _screen->advertiser));
     });
     if (ad.IsVideo()) {
         Later(peer.durationSeconds, [this, showId] {
@@ -356,7 +355,7 @@ bool AdNetwork::ShowBanner(const std::string& surface) {
     if (!slot || !slot->loaded) return false;
     if (_banner && _banner->visible && _banner->surface == surface) return true;
     _banner = BannerOnScreen{surface, slot->unit, slot->advertiser, true};
-    engine::Json impression = ImpressionData(AdFormat::Banner, surface, slot->unit, {}, slot->advertiser);
+    engine::Json impression = ImpressionData(AdFormat::Banner, surface, {}, slot->advertiser);
     Emit("banner_shown", AdFormat::Banner, surface, slot->unit, {{"advertiser", slot->advertiser}});
     std::string unit = slot->unit;
     Later(0, [this, surface, unit, impression] {

@@ -130,8 +130,8 @@ private:
     AdNetworkListener* ListenerOf(const std::string& surface);
     void Emit(const char* action, AdFormat format, const std::string& surface, const std::string& unit,
               const engine::Json& more = engine::Json::object()) const;
-    engine::Json ImpressionData(AdFormat format, const std::string& surface, const std::string& unit,
-                                const std::string& placement, const std::string& advertiser) const;
+    engine::Json ImpressionData(AdFormat format, const std::string& surface, const std::string& placement,
+                                const std::string& advertiser) const;
     void Finish(uint64_t showId);
     void Reward(uint64_t showId);
     void ScheduleViewer(uint64_t showId);
