@@ -16,6 +16,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/data/GameData.h"
 #include "game/play/FidgetShop.h"
 #include "game/play/SimpleDimple.h"
@@ -36,7 +37,6 @@
 #include "game/world/IslandTile.h"
 #include "game/world/PurchaseSlot.h"
 #include "game/world/World.h"
-#include "platform/WebViews.h"
 
 namespace {
 
@@ -91,8 +91,10 @@ Bot::Bot(engine::Engine& engine, Print print, std::function<void()> acceptConsen
       _acceptConsent(std::move(acceptConsent)),
       _settings(settings),
       _sight(engine.GetScenes()),
+      _videos([this](const std::string& line) { Say(line); }, settings.persona.adCloseDelay),
       _offers(
           _sight, [this](const std::string& line) { Say(line); }, [this](const std::string& line) { SayOnce(line); },
+          [this](const std::string& what) { _videos.Expect(what, _engine.GetClock().UnscaledTime()); },
           settings.persona.watchesVideos) {
     _play.SetPatience(_settings.persona.minigamePatience);
     _nextProgress = _settings.progressInterval;
@@ -108,13 +110,6 @@ Bot::~Bot() {
     _engine.AppPaused.Remove(_pauseKey);
     _engine.AppQuitting.Remove(_quitKey);
     if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->ClearOverride();
-}
-
-// A house ad is never tapped; it is closed as soon as it may be, a video after its reward.
-void Bot::CloseHouseAd() {
-    auto ad = platform::WebViews::FullScreen();
-    if (!ad || !ad->closeOffered || (ad->view == "rewarded" && !ad->rewardEarned)) return;
-    if (platform::WebViews::CloseFullScreen()) Say("closed a house " + ad->view);
 }
 
 void Bot::Say(const std::string& line) {
@@ -199,7 +194,7 @@ bool Bot::FindGame() {
 
 void Bot::Tick() {
     double now = _engine.GetClock().UnscaledTime();
-    CloseHouseAd();
+    const bool adUp = _videos.Watch(now);
     if (now >= _nextProgress) {
         _nextProgress = now + _settings.progressInterval;
         Say(ProgressLine());
@@ -209,8 +204,13 @@ void Bot::Tick() {
         CheckProgress();
         return;
     }
-    // An offer holds the player until it is answered; a giant island is played there and then.
-    if (_offers.Answer(now)) {
+    // An ad on the screen holds the player; so does an offer until it is answered; a giant island
+    // is played there and then.
+    if (adUp) {
+        if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->OverrideDirection({0, 0});
+        _lastMovedAt = now;
+        _taskText = "watching an ad";
+    } else if (_offers.Answer(now)) {
         if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->OverrideDirection({0, 0});
         _lastMovedAt = now;
         _taskText = "answering an offer";
@@ -292,13 +292,20 @@ bool Bot::PlanUpgrades() {
     int bestPrice = INT_MAX;
     int cheapest = INT_MAX;
     std::string bestName;
+    engine::Button* video = nullptr;
+    std::string videoName;
     auto consider = [&](const UpgradeButton* upgrade, const std::string& what) {
         if (!upgrade || !upgrade->Owner().ActiveInHierarchy()) return;
         int price = upgrade->Price();
         if (price < 0) return;  // at its last level
-        if (price == 0) {
-            SayOnce("skipping upgrades paid by a video: there are no ads to watch yet");
-            return;
+        const RewardedAdButton* rv = upgrade->rvButton.Get();
+        // A video step: the only way on (price 0), or the step it would buy anyway once short of coins.
+        if (rv && rv->IsActivated() && rv->Owner().ActiveInHierarchy()) {
+            if (!video && _offers.VideosWelcome(_engine.GetClock().UnscaledTime())) {
+                video = rv->GetComponent<engine::Button>();
+                videoName = what;
+            }
+            if (price == 0) return;
         }
         cheapest = std::min(cheapest, price);
         engine::Button* button = upgrade->button.Get();
@@ -319,6 +326,12 @@ bool Bot::PlanUpgrades() {
     if (FidgetStorage* storage = popup->CurrentStorage()) _storagesSeen.insert(storage->storageId);
     _cheapestUpgradeSeen = cheapest == INT_MAX ? -1 : cheapest;
     _coinsAtLastUpgradeLook = coins;
+    if (!best && video && Usable(video) && engine::UI::Click(*video)) {
+        _videos.Expect(videoName, _engine.GetClock().UnscaledTime());
+        _goal = Goal::None;
+        _taskText = "watching a video for " + videoName;
+        return true;
+    }
     if (!best) return false;  // nothing affordable: go on with something else, which walks away
     if (engine::UI::Click(*best)) Say(bestName + " for " + std::to_string(bestPrice) + " coins");
     _goal = Goal::None;

@@ -9,6 +9,7 @@
 #include "app/BotMinigame.h"
 #include "app/BotOffers.h"
 #include "app/BotPersona.h"
+#include "app/BotVideos.h"
 #include "app/BotRoute.h"
 #include "app/BotSight.h"
 #include "engine/Event.h"
@@ -62,7 +63,6 @@ private:
     enum class Goal { None, Pop, Sell, Leave, Collect, Buy, Minigame, Play, Portal, Pickup };
 
     void Tick();
-    void CloseHouseAd();
     bool FindGame();
     void Replan();
     void SearchFrom(Vector2Int cell);
@@ -103,6 +103,7 @@ private:
     engine::EventKey _quitKey;
 
     BotSight _sight;
+    BotVideos _videos;
     BotOffers _offers;
     BotIsland _island;
     bool _onIsland = false;

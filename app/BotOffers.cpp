@@ -38,6 +38,12 @@ void BotOffers::Answered(const char* offer, const char* answer, const std::strin
     engine::EventLog::Emit("bot", {{"action", "offer"}, {"offer", offer}, {"answer", answer}});
 }
 
+// The video's own line comes when it ends, saying what it bought.
+void BotOffers::AskedForVideo(const char* offer, const std::string& what) {
+    engine::EventLog::Emit("bot", {{"action", "offer"}, {"offer", offer}, {"answer", "video"}});
+    _expectVideo(what);
+}
+
 bool BotOffers::Answer(double now) {
     const NoAdPopup* notice = _sight.VideoNotice();
     const bool noticeUp = notice && notice->Owner().ActiveInHierarchy();
@@ -53,7 +59,7 @@ bool BotOffers::Answer(double now) {
         if (portal->IsTrialShown()) {
             if (Tap(portal->trialButton.Get())) Answered("portal", "trip", "took the free trip to a giant pop-it island");
         } else if (videos && Tap(ButtonOf(portal->rewardedAdButton))) {
-            Answered("portal", "video", "asked for a video to travel to a giant pop-it island");
+            AskedForVideo("portal", "a trip to a giant pop-it island");
         } else if (Tap(portal->noThanksButton.Get())) {
             Answered("portal", "no", "said no thanks to the portal");
         }
@@ -63,8 +69,7 @@ bool BotOffers::Answer(double now) {
         if (SimpleDimple* pickup = pickups->LastPickup())
             if (SimpledimplePopup* popup = pickup->simpledimplePopupPopup.Get(); popup && popup->IsOpen()) {
                 if (!Read(popup, now)) return true;
-                if (videos && Tap(ButtonOf(popup->rewardedAdButton)))
-                    Answered("pickup", "video", "asked for a video to claim a pickup");
+                if (videos && Tap(ButtonOf(popup->rewardedAdButton))) AskedForVideo("pickup", "the pickup's coins");
                 else if (Tap(popup->noButton.Get())) Answered("pickup", "no", "let the pickup go");
                 return true;
             }
@@ -72,8 +77,7 @@ bool BotOffers::Answer(double now) {
         SuperpowerPopup* popup = ref.Get();
         if (!popup || !popup->IsOpen()) continue;
         if (!Read(popup, now)) return false;  // a shrine's offer does not hold the player
-        if (videos && Tap(ButtonOf(popup->rewardedAdButton)))
-            Answered("superpower", "video", "asked for a video for the superpower");
+        if (videos && Tap(ButtonOf(popup->rewardedAdButton))) AskedForVideo("superpower", "the superpower");
         else if (Tap(popup->noButton.Get())) Answered("superpower", "no", "passed the superpower by");
         return false;
     }

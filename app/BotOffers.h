@@ -19,8 +19,13 @@ public:
     // A popup is read this long after it opened before it is answered.
     static constexpr double ReadSeconds = 0.5;
 
-    BotOffers(BotSight& sight, Say say, Say sayOnce, bool watchesVideos = true)
-        : _sight(sight), _say(std::move(say)), _sayOnce(std::move(sayOnce)), _watchesVideos(watchesVideos) {}
+    // expectVideo hears what each video the bot asks for would buy.
+    BotOffers(BotSight& sight, Say say, Say sayOnce, Say expectVideo, bool watchesVideos = true)
+        : _sight(sight),
+          _say(std::move(say)),
+          _sayOnce(std::move(sayOnce)),
+          _expectVideo(std::move(expectVideo)),
+          _watchesVideos(watchesVideos) {}
 
     // True while an offer holds the player (one answer per call at most; the bot does nothing else).
     bool Answer(double now);
@@ -30,9 +35,10 @@ private:
     // The popup that is up, and since when.
     bool Read(const void* popup, double now);
     void Answered(const char* offer, const char* answer, const std::string& line);
+    void AskedForVideo(const char* offer, const std::string& what);
 
     BotSight& _sight;
-    Say _say, _sayOnce;
+    Say _say, _sayOnce, _expectVideo;
     bool _watchesVideos;
     double _videoRestUntil = 0;
     bool _noticeSeen = false;

@@ -15,7 +15,6 @@
 #include "framework/crosspromo/AdUnitConfiguration.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EmbeddedSquare.h"
-#include "platform/WebViews.h"
 
 namespace {
 
@@ -138,25 +137,4 @@ void RegisterHouseAdCommands(ScriptCommands& commands) {
                 if (w[0] == "show") ShowUnit(w[1], w);
                 else Square(w);
             }));
-    commands.Register("ad", Command(
-                                "click|close",
-                                [](const std::vector<std::string>& w) -> std::string {
-                                    return w.size() == 1 && (w[0] == "click" || w[0] == "close") ? "" : "ad takes click or close";
-                                },
-                                [](const std::vector<std::string>& w) {
-                                    const bool done = w[0] == "click" ? platform::WebViews::ClickFullScreen()
-                                                                      : platform::WebViews::CloseFullScreen();
-                                    if (!done)
-                                        engine::Console::Warning(w[0] == "click" ? "ad click: there is no ad on screen"
-                                                                                 : "ad close: there is no ad on screen that offers a close");
-                                }));
-    commands.Register("banner", Command(
-                                    "click",
-                                    [](const std::vector<std::string>& w) -> std::string {
-                                        return w.size() == 1 && w[0] == "click" ? "" : "banner takes click";
-                                    },
-                                    [](const std::vector<std::string>&) {
-                                        if (!platform::WebViews::ClickBanner())
-                                            engine::Console::Warning("banner click: there is no banner on screen");
-                                    }));
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/AdCommands.h"
 #include "app/AssetCommands.h"
 #include "app/HouseAdCommands.h"
 #include "app/Bot.h"
@@ -28,11 +29,11 @@
 #include "framework/privacy/PrivacyTypes.h"
 #include "framework/privacy/SystemLocaleProvider.h"
 #include "game/content/GameScenes.h"
+#include "platform/AdNetwork.h"
 #include "platform/DeviceProfile.h"
 #include "platform/JavaLocale.h"
 #include "platform/PrivacyPopup.h"
 #include "platform/SdkStandIns.h"
-#include "platform/WebViews.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +130,7 @@ int Program::Run() {
     RegisterBuiltInCommands(commands);
     RegisterAssetCommands(commands);
     RegisterHouseAdCommands(commands);
+    RegisterAdCommands(commands);
     std::optional<Script> script;
     if (!_options.script.empty()) {
         auto parsed = Script::Load(_options.script, commands);
@@ -171,6 +173,9 @@ int Program::Run() {
     platform::PrivacyPopup::Install();
     platform::JavaLocale::Install();
     platform::SdkStandIns::Install();
+    // In the window a person closes the ads (the networks' and the house ads'); headless, the
+    // viewer waits for the close button.
+    if (window) platform::AdNetwork::Current()->SetDefaultViewer(platform::AdViewer::Kind::Person);
     if (!_options.scene.empty()) {
         if (!engine.GetScenes().IsRegistered(_options.scene))
             return Fail(BadInput, "there is no scene named '" + _options.scene + "'");
@@ -191,7 +196,6 @@ int Program::Run() {
         if (!opened) return Fail(BadInput, "cannot open a window: " + error + "; run with --headless instead");
         view = opened.get();
         engine.SetBackend(std::move(opened));
-        platform::WebViews::SetDefaultViewer("person");  // a person at the window closes house ads
     }
 
     // The engine's own clock reads the system time until the runner installs its own.

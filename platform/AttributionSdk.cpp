@@ -72,6 +72,10 @@ void AttributionSdk::SetAdditionalData(const std::vector<std::pair<std::string, 
     Journal::Record(Target, "setAdditionalData", {NativeValue(std::move(flat))});
 }
 
+void AttributionSdk::StartAdRevenue(const std::string& mediationType) {
+    Journal::Record(Target, "startAdRevenue", {mediationType});
+}
+
 std::string AttributionSdk::GetAppsFlyerId() {
     Journal::Record(Target, "getAppsFlyerId");
     return DeviceProfile::Current()->attribution.deviceId;

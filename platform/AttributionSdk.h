@@ -7,7 +7,7 @@ namespace platform {
 
 // Stands in for the attribution SDK's C++ surface; every call is journaled with the target
 // "AppsFlyerSdk" under the method names initSDK, setCustomerUserId, startSDK,
-// updateServerUninstallToken, setAdditionalData and getAppsFlyerId. Secrets (the dev key, the
+// updateServerUninstallToken, setAdditionalData, startAdRevenue and getAppsFlyerId. Secrets (the dev key, the
 // customer user id, the uninstall token) reach the journal only as Journal::Redacted fingerprints.
 // After startSDK the device profile's "attribution" answers the receiver object named at initSDK:
 // "onConversionDataSuccess" with the conversion data as JSON text (or "conversionText" as it is),
@@ -21,6 +21,8 @@ public:
     static void StartSdk();
     static void UpdateServerUninstallToken(const std::string& token);
     static void SetAdditionalData(const std::vector<std::pair<std::string, std::string>>& data);
+    // The ad-revenue module, started for one mediation's revenue type ("MoPub").
+    static void StartAdRevenue(const std::string& mediationType);
     // The SDK's id of this device.
     static std::string GetAppsFlyerId();
 };

@@ -259,6 +259,84 @@ void ReadHouseAds(const Json& node, HouseAdsPeer& out, Findings& found, const st
     r.WarnUnknown();
 }
 
+// A chance from 0 to 1.
+bool Chance(Reader& r, const char* key, double& out) {
+    const Json* j = r.Member(key);
+    if (!j) return false;
+    if (!j->is_number() || !(j->get<double>() >= 0 && j->get<double>() <= 1)) return r.Fail(key, "must be a number from 0 to 1");
+    out = j->get<double>();
+    return true;
+}
+
+void ReadAdFormat(const Json& node, const std::string& path, AdFormatPeer& out, Findings& found, const std::string& source) {
+    Reader r(node, path, found, source);
+    Chance(r, "fill", out.fill);
+    r.Latency("loadLatencySeconds", out.loadLatencySeconds);
+    if (const Json* failures = r.Array("loadFailures")) {
+        std::vector<int32_t> codes;
+        for (const Json& code : *failures) {
+            if (!code.is_number_integer() || code.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                code.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+                r.Fail("loadFailures", "must be an array of whole numbers");
+                break;
+            }
+            codes.push_back(static_cast<int32_t>(code.get<int64_t>()));
+        }
+        out.loadFailures = std::move(codes);
+    }
+    if (const Json* code = r.Member("failCode")) {
+        if (!code->is_number_integer() || code->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+            code->get<int64_t>() > std::numeric_limits<int32_t>::max())
+            r.Fail("failCode", "must be a whole number");
+        else out.failCode = static_cast<int32_t>(code->get<int64_t>());
+    }
+    r.Text("failMessage", out.failMessage, true);
+    Chance(r, "showFail", out.showFail);
+    r.Latency("durationSeconds", out.durationSeconds);
+    r.Latency("closeAfterSeconds", out.closeAfterSeconds);
+    r.Latency("rewardDelaySeconds", out.rewardDelaySeconds);
+    if (const Json* expire = r.Member("expireAfterSeconds")) {
+        if (expire->is_null()) out.expireAfterSeconds.reset();
+        else if (!expire->is_number() || !(expire->get<double>() > 0) || expire->get<double>() > 1e6)
+            r.Fail("expireAfterSeconds", "must be a positive number of seconds or null");
+        else out.expireAfterSeconds = expire->get<double>();
+    }
+    if (const Json* revenue = r.Member("revenue")) {
+        if (!revenue->is_number() || !(revenue->get<double>() >= 0) || revenue->get<double>() > 1e6)
+            r.Fail("revenue", "must be a number of US dollars from 0 up");
+        else out.revenue = revenue->get<double>();
+    }
+    if (const Json* impression = r.Object("impression")) out.impression = *impression;
+    r.TextList("cappedPlacements", out.cappedPlacements);
+    r.WarnUnknown();
+}
+
+void ReadAds(const Json& node, AdsPeer& out, Findings& found, const std::string& source) {
+    Reader r(node, "ads.", found, source);
+    if (const Json* f = r.Object("interstitial")) ReadAdFormat(*f, "ads.interstitial.", out.interstitial, found, source);
+    if (const Json* f = r.Object("rewarded")) ReadAdFormat(*f, "ads.rewarded.", out.rewarded, found, source);
+    if (const Json* f = r.Object("banner")) ReadAdFormat(*f, "ads.banner.", out.banner, found, source);
+    if (const Json* viewer = r.Member("viewer")) {
+        if (viewer->is_string() && viewer->get_ref<const std::string&>() == "patient") {
+            out.viewer = AdViewer{AdViewer::Kind::Patient, 0};
+        } else if (viewer->is_string() && viewer->get_ref<const std::string&>() == "person") {
+            out.viewer = AdViewer{AdViewer::Kind::Person, 0};
+        } else if (viewer->is_object()) {
+            Reader vr(*viewer, "ads.viewer.", found, source);
+            AdViewer closeAt{AdViewer::Kind::CloseAt, 0};
+            if (!vr.Latency("closeAtSeconds", closeAt.closeAtSeconds) && found.error.empty())
+                vr.Fail("closeAtSeconds", "is required");
+            vr.WarnUnknown();
+            out.viewer = closeAt;
+        } else {
+            r.Fail("viewer", "must be \"patient\", \"person\" or {\"closeAtSeconds\": S}");
+        }
+    }
+    r.Latency("initLatencySeconds", out.initLatencySeconds);
+    r.Url("clickUrl", out.clickUrl);
+    r.WarnUnknown();
+}
+
 std::shared_ptr<const DeviceProfile>& CurrentSlot() {
     static std::shared_ptr<const DeviceProfile> current = std::make_shared<const DeviceProfile>();
     return current;
@@ -268,6 +346,22 @@ std::mutex& CurrentMutex() {
     return m;
 }
 }  // namespace
+
+AdFormatPeer AdFormatPeer::Interstitial() { return AdFormatPeer{}; }
+
+AdFormatPeer AdFormatPeer::Rewarded() {
+    AdFormatPeer peer;
+    peer.durationSeconds = 15;
+    peer.closeAfterSeconds = 5;
+    return peer;
+}
+
+AdFormatPeer AdFormatPeer::Banner() {
+    AdFormatPeer peer;
+    peer.closeAfterSeconds = 0;
+    peer.revenue = 0.001;
+    return peer;
+}
 
 double DisplayMetrics::DiagonalInches() const {
     if (xdpi <= 0 || ydpi <= 0) return 0;
@@ -345,7 +439,7 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
     top.Text("appVersion", p.appVersion);
     top.Int("memoryMb", p.memoryMb, 0);
     top.Flag("online", p.online);
-    if (const Json* ads = top.Object("ads")) p.ads = *ads;
+    if (const Json* ads = top.Object("ads")) ReadAds(*ads, p.ads, found, source);
     top.Flag("hmsOnly", p.hmsOnly);
     if (top.Text("country", p.country)) {
         if (p.country.size() != 3) top.Fail("country", "must be a three-letter country code");

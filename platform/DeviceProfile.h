@@ -94,6 +94,44 @@ struct HouseAdsPeer {
     HouseAdView banner{0, 0, 0};
 };
 
+// How one ad format of the simulated ad networks behaves.
+struct AdFormatPeer {
+    double fill = 1;                           // chance that a load fills, 0..1
+    double loadLatencySeconds = 1;
+    std::vector<int32_t> loadFailures;         // codes of the first loads, which fail in this order
+    int32_t failCode = 1;                      // what an unfilled load or a failed show reports
+    std::string failMessage = "no fill";
+    double showFail = 0;                       // chance that a show fails to play
+    double durationSeconds = 0;                // a video's length; 0: a still card
+    double closeAfterSeconds = 3;              // when the close button is offered
+    double rewardDelaySeconds = 0;             // reward after the video's end
+    std::optional<double> expireAfterSeconds;  // a loaded ad expires unshown; none: never
+    double revenue = 0.01;                     // USD per impression
+    engine::Json impression = engine::Json::object();  // members over the network's own impression data
+    std::vector<std::string> cappedPlacements;
+
+    static AdFormatPeer Interstitial();
+    static AdFormatPeer Rewarded();
+    static AdFormatPeer Banner();
+};
+
+// Who closes a full-screen ad: "patient" closes once close is offered (after the reward of a
+// video), "person" waits for a close, closeAt closes that many seconds after it shows.
+struct AdViewer {
+    enum class Kind { Patient, Person, CloseAt };
+    Kind kind = Kind::Patient;
+    double closeAtSeconds = 0;
+};
+
+struct AdsPeer {
+    AdFormatPeer interstitial = AdFormatPeer::Interstitial();
+    AdFormatPeer rewarded = AdFormatPeer::Rewarded();
+    AdFormatPeer banner = AdFormatPeer::Banner();
+    std::optional<AdViewer> viewer;  // none: the program's default (patient headless, person in the window)
+    double initLatencySeconds = 0.2;
+    std::string clickUrl = "https://ads.example.com/advertiser";
+};
+
 // Outside servers the app talks to in this run.
 struct Peers {
     std::string impressionServer;     // base URL of the impression endpoint; empty: the app's own
@@ -111,8 +149,7 @@ struct Peers {
 //    "attribution":{…}, "facebook":{…}, "push":{…}, "houseAds":{…}, "peers":{"contentServer":"http://127.0.0.1:8080/assets",…}}
 // Every member is optional (the README lists them all). Language and region default to the two
 // halves of the locale; "tablet" defaults to a diagonal of 7 inches or more; "country" to the
-// three-letter form of the region; "ads" (fill and latency of the ad networks) is kept as given
-// for the SDK's stand-ins.
+// three-letter form of the region; "ads" sets the simulated ad networks per format.
 struct DeviceProfile {
     std::string locale = "en-US";
     std::string language = "en";
@@ -126,7 +163,7 @@ struct DeviceProfile {
     std::string appVersion = "1.0";
     int32_t memoryMb = 4096;
     bool online = true;
-    engine::Json ads = engine::Json::object();
+    AdsPeer ads;
     bool hmsOnly = false;
     std::string country;  // three letters; empty: from the region
     bool displayReadable = true;

@@ -52,15 +52,20 @@ std::string Journal::Redacted(std::string_view secret) {
 }
 
 void Journal::Record(JournalEntry entry) {
-    engine::Json fields = ToJson(entry);
+    // The line is only built for someone who listens (the program's event stream, a test).
+    const bool main = engine::MainThread::IsMain();
+    engine::Json fields = main && engine::EventLog::Emitted().Empty() ? engine::Json() : ToJson(entry);
     {
         auto store = Current();
         std::lock_guard lock(store->mutex);
         store->entries.push_back(std::move(entry));
     }
     // Event listeners (the program's event stream) live on the main thread.
-    if (engine::MainThread::IsMain()) engine::EventLog::Emit("journal", fields);
-    else engine::MainThread::Post([fields = std::move(fields)] { engine::EventLog::Emit("journal", fields); });
+    if (main) {
+        if (!fields.is_null()) engine::EventLog::Emit("journal", fields);
+    } else {
+        engine::MainThread::Post([fields = std::move(fields)] { engine::EventLog::Emit("journal", fields); });
+    }
 }
 
 void Journal::Record(std::string target, std::string method, NativeArgs args, std::string error) {

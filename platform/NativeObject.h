@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/NativeValue.h"
 
@@ -21,14 +22,20 @@ public:
 
     NativeObject& AddMethod(std::string method, Method fn);
     NativeObject& AddField(std::string field, NativeValue value);
+    // Text arguments of the method that are secrets (ids, keys): the journal shows only their
+    // Journal::Redacted fingerprints.
+    NativeObject& SetSecretArguments(std::string method, std::vector<size_t> indices);
 
     const Method* FindMethod(std::string_view method) const;
     const NativeValue* FindField(std::string_view field) const;
+    // The arguments as the journal may show them.
+    NativeArgs JournalArgs(std::string_view method, const NativeArgs& args) const;
 
 private:
     std::string _className;
     std::map<std::string, Method, std::less<>> _methods;
     std::map<std::string, NativeValue, std::less<>> _fields;
+    std::map<std::string, std::vector<size_t>, std::less<>> _secrets;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/AnalyticsPlugin.h"
 #include "platform/CrashPlugin.h"
 #include "platform/CurrentActivity.h"
+#include "platform/HuaweiAdsPlugin.h"
 #include "platform/PushPlugin.h"
 #include "platform/RemoteConfigPlugin.h"
 #include "platform/UtilsPlugin.h"
@@ -18,6 +19,8 @@ void SdkStandIns::Install() {
     PushPlugin::Install();
     CurrentActivity::Install();
     WebViews::Install();
+    HuaweiAdsPlugin::Install();
+    AudienceNetworkSettings::Install();
 }
 
 }  // namespace platform

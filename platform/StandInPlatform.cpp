@@ -28,8 +28,9 @@ NativeResult Refused(const std::string& className, const std::string& method, co
 
 // A call that can be made: journaled, then run with what it throws caught.
 template <class F>
-NativeResult Journaled(const std::string& className, const std::string& method, const NativeArgs& args, F&& fn) {
-    Journal::Record(className, method, args);
+NativeResult Journaled(const std::string& className, const std::string& method, const NativeArgs& args, F&& fn,
+                       const NativeArgs* shown = nullptr) {
+    Journal::Record(className, method, shown ? *shown : args);
     return Invoke(className + "." + method, std::forward<F>(fn));
 }
 
@@ -118,7 +119,8 @@ NativeResult StandInPlatform::Call(NativeHandle object, const std::string& metho
     if (!fn)
         return Refused(className, method, args,
                        "java.lang.NoSuchMethodError: no method \"" + method + "\" in class " + className);
-    return Journaled(className, method, args, [&] { return (*fn)(args); });
+    NativeArgs shown = e.object->JournalArgs(method, args);
+    return Journaled(className, method, args, [&] { return (*fn)(args); }, &shown);
 }
 
 NativeResult StandInPlatform::GetStatic(const std::string& className, const std::string& field) {

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/EventLog.h"
 #include "engine/FileIO.h"
+#include "platform/AdNetwork.h"
 #include "platform/DeviceProfile.h"
 #include "platform/EngineScoped.h"
 #include "platform/NativeBridge.h"
@@ -31,7 +32,6 @@ struct Screen {
     NativeHandle listener;  // the rewarded ad's, while it is on screen
     std::optional<HouseAdOnScreen> banner;
     std::map<std::string, int32_t> loads;  // page loads per view
-    std::string defaultViewer = "patient";
 };
 
 std::shared_ptr<Screen> State() {
@@ -56,27 +56,6 @@ void ListenerEvent(NativeHandle listener, const std::string& id, const std::stri
     std::thread caller([&] { NativeBridge::Call(listener, "OnAdEventReceived", {id, eventId, data}); });
     caller.join();
     Emit("rewarded", id, eventId, data);
-}
-
-struct Viewer {
-    enum class Kind { Patient, Person, CloseAt } kind = Kind::Patient;
-    double closeAtSeconds = 0;
-};
-
-Viewer CurrentViewer(const Screen& screen) {
-    Viewer v;
-    v.kind = screen.defaultViewer == "person" ? Viewer::Kind::Person : Viewer::Kind::Patient;
-    const engine::Json& ads = DeviceProfile::Current()->ads;
-    auto it = ads.find("viewer");
-    if (it == ads.end()) return v;
-    if (it->is_string()) {
-        if (*it == "person") v.kind = Viewer::Kind::Person;
-        else if (*it == "patient") v.kind = Viewer::Kind::Patient;
-    } else if (it->is_object() && it->contains("closeAtSeconds") && (*it)["closeAtSeconds"].is_number()) {
-        v.kind = Viewer::Kind::CloseAt;
-        v.closeAtSeconds = std::max(0.0, (*it)["closeAtSeconds"].get<double>());
-    }
-    return v;
 }
 
 bool IsInside(const fs::path& file, const fs::path& folder) {
@@ -159,7 +138,7 @@ void CloseFull(Screen& screen, std::unique_lock<std::mutex>& lock) {
 }
 
 // Marks the ad's close and reward as their times come, and lets the viewer close it.
-void Watch(const std::string& id, const HouseAdOnScreen& ad, const Viewer& viewer) {
+void Watch(const std::string& id, const HouseAdOnScreen& ad, const AdViewer& viewer) {
     auto at = [id](double seconds, void (*step)(Screen&, std::unique_lock<std::mutex>&)) {
         NativeReply::Call(seconds, [id, step] {
             auto screen = State();
@@ -172,9 +151,9 @@ void Watch(const std::string& id, const HouseAdOnScreen& ad, const Viewer& viewe
     at(ad.closeAfterSeconds, [](Screen& s, std::unique_lock<std::mutex>&) { s.full->closeOffered = true; });
     if (ad.view == "rewarded")
         at(ad.videoSeconds, [](Screen& s, std::unique_lock<std::mutex>&) { s.full->rewardEarned = true; });
-    if (viewer.kind == Viewer::Kind::Patient)
+    if (viewer.kind == AdViewer::Kind::Patient)
         at(ad.view == "rewarded" ? std::max(ad.closeAfterSeconds, ad.videoSeconds) : ad.closeAfterSeconds, CloseFull);
-    else if (viewer.kind == Viewer::Kind::CloseAt)
+    else if (viewer.kind == AdViewer::Kind::CloseAt)
         at(viewer.closeAtSeconds, CloseFull);
 }
 
@@ -203,11 +182,10 @@ void ShowFull(const std::string& view, const std::string& id, const std::string&
         ad.videoSeconds = view == "rewarded" ? peer.rewarded.videoSeconds : 0;
         screen->full = ad;
         screen->listener = listener;
-        const Viewer viewer = CurrentViewer(*screen);
         lock.unlock();
         if (view == "rewarded") ListenerEvent(listener, id, "shown", "true");
         else Message(view, WebViews::InterstitialReceiver, "OnAdShown", id);
-        Watch(id, ad, viewer);
+        Watch(id, ad, AdNetwork::Current()->Viewer());
     });
 }
 
@@ -339,13 +317,6 @@ bool WebViews::ClickBanner() {
     if (!banner || !banner->visible) return false;
     Message("banner", BannerReceiver, "OnBannerClicked", banner->id);
     return true;
-}
-
-void WebViews::SetDefaultViewer(const std::string& viewer) {
-    if (auto screen = State()) {
-        std::lock_guard lock(screen->mutex);
-        screen->defaultViewer = viewer;
-    }
 }
 
 std::optional<WebViews::Page> WebViews::LoadPage(const std::string& tempFolder, const std::string& hostPath,

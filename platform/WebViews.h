@@ -35,9 +35,9 @@ struct HouseAdOnScreen {
 // OnBannerUnloaded; to the rewarded listener ("shown", "true"/"false"), ("click", ""),
 // ("hidden", "true" once the reward was earned, else "false"), each called on a thread of its own
 // that is joined before the answer goes on. Close is offered after `closeAfterSeconds`, the
-// reward after `videoSeconds`; `failShows` fails the first page loads. Who closes is the viewer
-// of `ads.viewer`: "patient" (as soon as close is offered, after the reward for a video),
-// "person" (only a close) or {"closeAtSeconds": S}. Every answer is a "webView" event. The screen
+// reward after `videoSeconds`; `failShows` fails the first page loads. Who closes is the ad
+// networks' viewer (AdNetwork::Viewer): "patient" as soon as close is offered (after the reward
+// for a video), a "person" only by a close, or {"closeAtSeconds": S}. Every answer is a "webView" event. The screen
 // belongs to the current engine. Main thread.
 class WebViews {
 public:
@@ -63,9 +63,6 @@ public:
     static bool ClickFullScreen();
     static bool CloseFullScreen();
     static bool ClickBanner();
-
-    // The viewer when `ads.viewer` names none: "patient" headless, "person" in the window.
-    static void SetDefaultViewer(const std::string& viewer);
 
     // What a show loads: the page's title and the content, or why it cannot load.
     struct Page {

@@ -177,8 +177,16 @@ engine::Routine AdImpressionTracker::UploadLoop(engine::Ref<AdImpressionTracker>
         std::string problem;
         std::string url = EndpointFor(impression.value("ad_mediation", std::string()), problem);
         if (url.empty()) {
-            engine::Console::Error("AdImpressionTracker :: SendingImpressionData :: " + problem +
-                                   "; nothing is uploaded and the queue is kept");
+            // Said once: every later impression would repeat it. No endpoint at all is how a build
+            // without uploads is configured; an endpoint that is not https is a mistake.
+            if (!tracker->_endpointProblemSaid) {
+                std::string text = "AdImpressionTracker :: SendingImpressionData :: " + problem +
+                                   "; nothing is uploaded and the queue is kept";
+                bool unset = problem.rfind("no impression endpoint", 0) == 0;
+                if (unset) engine::Console::Warning(text);
+                else engine::Console::Error(text);
+            }
+            tracker->_endpointProblemSaid = true;
             break;
         }
         impression["request_timestamp"] = UnixSeconds();

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Json.h"
 #include "engine/Routine.h"
+#include "engine/Transient.h"
 
 namespace Talvane::HyperCasual {
 
@@ -70,6 +71,7 @@ private:
     int actualFloor = 0;
     double lifetimeRevenue = 0;
     bool _headDropped = false;
+    engine::Transient<bool> _endpointProblemSaid = false;
 };
 
 }  // namespace Talvane::HyperCasual

@@ -64,4 +64,15 @@ bool AndroidUtils::IsTablet() {
     return diagonal >= 7.0;
 }
 
+int64_t AndroidUtils::SystemMemorySizeMb() {
+    NativeHandle activity = CurrentActivity();
+    if (!activity) return 0;
+    NativeHandle info = NativeBridge::Call(activity, "getMemoryInfo").AsHandle();
+    NativeBridge::Release(activity);
+    if (!info) return 0;
+    int64_t bytes = NativeBridge::Get(info, "totalMem").AsLong();
+    NativeBridge::Release(info);
+    return bytes > 0 ? bytes / (1024 * 1024) : 0;
+}
+
 }  // namespace Talvane::HyperCasual

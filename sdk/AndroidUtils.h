@@ -20,6 +20,8 @@ public:
     static platform::NativeHandle CreateAndroidBundleFromDictionary(const AnalyticsParameters& parameters);
     // A diagonal of 7 inches or more; unreadable metrics (or a dpi of 0 or less) mean no tablet.
     static bool IsTablet();
+    // The device's system memory in megabytes; 0 when it cannot be read.
+    static int64_t SystemMemorySizeMb();
     // The current activity (the caller releases it); null when there is none.
     static platform::NativeHandle CurrentActivity();
 };

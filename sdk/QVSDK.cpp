@@ -15,6 +15,8 @@
 #include "framework/native/IFirebaseCrashlyticsService.h"
 #include "framework/native/IFirebaseMessagingService.h"
 #include "framework/privacy/IConsentService.h"
+#include "platform/AdNetwork.h"
+#include "platform/AdScreen.h"
 #include "platform/AttributionSdk.h"
 #include "platform/CurrentActivity.h"
 #include "platform/FacebookSdk.h"
@@ -23,11 +25,17 @@
 #include "sdk/AnalyticsTracker.h"
 #include "sdk/AndroidUtils.h"
 #include "sdk/AppsFlyerProvider.h"
+#include "sdk/BannerMechanism.h"
 #include "sdk/ConversionReporter.h"
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseBinding.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/FirebaseRemoteConfig.h"
+#include "sdk/HuaweiAdsService.h"
+#include "sdk/InterstitialMechanism.h"
+#include "sdk/IronSourceProvider.h"
+#include "sdk/MoPubProvider.h"
+#include "sdk/RewardedMechanism.h"
 #include "sdk/WhitelistMechanism.h"
 
 namespace Talvane::HyperCasual {
@@ -146,7 +154,12 @@ void QVSDK::Start() {
     if (midCore) ConversionReporter::SetCurrent(std::make_unique<MidCoreConversionReporter>(reporterActive));
     else ConversionReporter::SetCurrent(std::make_unique<ConversionReporter>(reporterActive));
 
-    // The interstitial and rewarded mechanisms join here with the ads.
+    InterstitialMechanism& interstitial = CreateChild(InterstitialMechanism::ObjectName).AddComponent<InterstitialMechanism>();
+    interstitialMechanism = engine::Ref<InterstitialMechanism>(&interstitial);
+    interstitial.Initialize();
+    RewardedMechanism& rewarded = CreateChild(RewardedMechanism::ObjectName).AddComponent<RewardedMechanism>();
+    rewardedMechanism = engine::Ref<RewardedMechanism>(&rewarded);
+    rewarded.Initialize();
 
     CreateChild(FirebaseManager::ObjectName).AddComponent<FirebaseManager>();
     FirebaseBinding::RequestAppInstanceId();
@@ -169,6 +182,7 @@ void QVSDK::Start() {
     analyticsTracker = std::make_shared<AnalyticsTracker>();
 
     engine::StateSnapshot::Register("sdk", &QVSDK::Snapshot);
+    engine::StateSnapshot::Register("ads", &QVSDK::AdsSnapshot);
 
     CheckAndInitProviders();
 
@@ -208,6 +222,7 @@ void QVSDK::OnDestroy() {
     BackFromBackgroundEvent().Remove(*_backgroundFetchKey);
     if (AppsFlyerProvider* provider = appsFlyer.Get()) provider->ReceivedConversionData->Remove(*_conversionKey);
     engine::StateSnapshot::Unregister("sdk");
+    engine::StateSnapshot::Unregister("ads");
     if (S().instance.Get() == this || !S().instance.Get()) S().wasDestroyed = true;
 }
 
@@ -223,7 +238,11 @@ void QVSDK::CheckAndInitProviders() {
 
     if (analytics != ConsentStatus::Unknown && !appsFlyer.Get()) InitAppsFlyer();
 
-    // The banner mechanism joins here with the ads.
+    if (!engine::Engine::Current().GetScenes().FindByName(BannerMechanism::ObjectName, true)) {
+        BannerMechanism& banner = CreateChild(BannerMechanism::ObjectName).AddComponent<BannerMechanism>();
+        bannerMechanism = engine::Ref<BannerMechanism>(&banner);
+        banner.BannerShown.Add(engine::Event<>::Handler([] { BannerDisplayEvent().Raise(); }));
+    }
 
     if (!fConsent && analytics != ConsentStatus::Unknown) ApplyAnalyticsConsent(analytics);
 
@@ -343,24 +362,84 @@ void QVSDK::InitAds() {
     InitializationStartEvent().Raise();
 
     bool manualCaching = ConfigFlag("manual_interstitial_caching");
-    (void)manualCaching;  // the provider is started with it, with the ads
     std::string adsMediation;
-    if (AndroidUtils::GetCurrentStorefront() == Storefront::HuaweiAppGallery) {
-        providerKind = "HuaweiAds";
-    } else {
-        adsMediation = GetParameter("ads_mediation");
-        bool moPub = adsMediation == "MP";
-        providerKind = moPub ? "MoPubProvider" : "IronSourceProvider";
-        std::vector<const char*> idKeys =
-            moPub ? std::vector<const char*>{"MoPub_rewarded", "MoPub_interstitial", "MoPub_banner"}
-                  : std::vector<const char*>{"IronSource_id"};
-        for (const char* key : idKeys)
-            if (GetLocalParameter(key).empty())
-                engine::Console::Error(std::string("QVSDK: the configuration has no \"") + key + "\" for the ads provider");
-    }
-    // The provider's consent, the event wiring and the provider itself join here with the ads.
+    std::vector<std::string> ids;
+    bool huawei = AndroidUtils::GetCurrentStorefront() == Storefront::HuaweiAppGallery;
+    if (!huawei) adsMediation = GetParameter("ads_mediation");
+    CreateAdsProvider(huawei ? std::string(".huawei") : adsMediation, ids);
+    IAdsProvider* provider = AdsProvider();
+    auto consent = Consent();
+    provider->SetConsent(consent->GetConsentStatus(ConsentType::PrivacyPolicy) == ConsentStatus::Granted);
+    SetAdEvents();
     mediation = adsMediation.empty() ? "IS" : adsMediation;
     platform::AttributionSdk::SetAdditionalData({{"mediation", mediation}});
+    provider->Initialize(ids, !manualCaching);
+    if (BannerMechanism* banner = bannerMechanism.Get()) banner->SetAdsProvider(_adsProvider);
+    if (InterstitialMechanism* interstitial = interstitialMechanism.Get()) interstitial->SetAdsProvider(_adsProvider);
+    if (RewardedMechanism* rewarded = rewardedMechanism.Get()) rewarded->SetAdsProvider(_adsProvider);
+}
+
+// ".huawei": the Huawei service with no ids; "MP": MoPub with its three ad units; anything else
+// IronSource with its application key. A missing id is an error naming the key; the provider
+// starts anyway and the network refuses its loads.
+void QVSDK::CreateAdsProvider(const std::string& adsMediation, std::vector<std::string>& ids) {
+    if (adsMediation == ".huawei") {
+        providerKind = HuaweiAdsService::TypeName;
+        _huawei = std::make_shared<HuaweiAdsService>();
+        _adsProvider = AdsProviderRef{_huawei->get(), engine::Ref<engine::Component>(this)};
+        return;
+    }
+    bool moPub = adsMediation == "MP";
+    std::vector<const char*> idKeys = moPub ? std::vector<const char*>{"MoPub_rewarded", "MoPub_interstitial", "MoPub_banner"}
+                                            : std::vector<const char*>{"IronSource_id"};
+    for (const char* key : idKeys) {
+        ids.push_back(GetLocalParameter(key));
+        if (ids.back().empty())
+            engine::Console::Error(std::string("QVSDK: the configuration has no \"") + key + "\" for the ads provider");
+    }
+    if (moPub) {
+        providerKind = MoPubProvider::ObjectName;
+        MoPubProvider& p = CreateChild(MoPubProvider::ObjectName).AddComponent<MoPubProvider>();
+        _adsProvider = AdsProviderRef{&p, engine::Ref<engine::Component>(&p)};
+    } else {
+        providerKind = IronSourceProvider::ObjectName;
+        IronSourceProvider& p = CreateChild(IronSourceProvider::ObjectName).AddComponent<IronSourceProvider>();
+        _adsProvider = AdsProviderRef{&p, engine::Ref<engine::Component>(&p)};
+    }
+}
+
+void QVSDK::SetAdEvents() {
+    std::shared_ptr<AnalyticsTracker> tracker = analyticsTracker;
+    if (InterstitialMechanism* m = interstitialMechanism.Get()) {
+        m->InterstitialCloseEvent.Add(engine::Event<>::Handler([] { InterstitialCloseEvent().Raise(); }));
+        m->InterstitialDisplayEvent.Add([tracker](const std::string& placement) {
+            if (tracker) tracker->TrackDisplay(AdType::interstitial, placement);
+            InterstitialDisplayEvent().Raise();
+        });
+        m->InterstitialClickEvent.Add(engine::Event<>::Handler([] { InterstitialClickEvent().Raise(); }));
+        m->InterstitialFailEvent.Add(engine::Event<>::Handler([] { InterstitialFailEvent().Raise(); }));
+    }
+    if (RewardedMechanism* m = rewardedMechanism.Get()) {
+        m->VideoCachedSuccessfulEvent.Add(engine::Event<>::Handler([tracker] {
+            if (tracker) tracker->TrackFill(AdType::rewarded);
+        }));
+        m->VideoCanceledEvent.Add(engine::Event<>::Handler([tracker] {
+            VideoCancelEvent().Raise();
+            if (tracker) tracker->TrackFill(AdType::rewarded);
+        }));
+        m->VideoClickEvent.Add(engine::Event<>::Handler([] { VideoClickEvent().Raise(); }));
+        m->VideoSuccessEvent.Add(engine::Event<>::Handler([] { VideoSuccessEvent().Raise(); }));
+        m->VideoFailEvent.Add([tracker](const std::string& placement) {
+            if (tracker) tracker->TrackFail(AdType::rewarded, placement);
+            VideoFailEvent().Raise();
+        });
+        m->VideoDisplayEvent.Add([tracker](const std::string& placement) {
+            if (tracker) tracker->TrackDisplay(AdType::rewarded, placement);
+            VideoDisplayEvent().Raise();
+        });
+    }
+    if (IAdsProvider* provider = AdsProvider())
+        provider->BannerShowEvent.Add(engine::Event<>::Handler([] { BannerDisplayEvent().Raise(); }));
 }
 
 void QVSDK::InitFacebook() {
@@ -404,7 +483,7 @@ std::string QVSDK::GetParameter(const std::string& key) {
 
 std::string QVSDK::GetAppId() { return GetLocalParameter("appId"); }
 
-// ---- ads (the mechanisms plug in with the ads; until then nothing is ready or shown)
+// ---- ads
 
 void QVSDK::DisableAds(bool pernament) {
     QVSDK* sdk = Instance();
@@ -413,14 +492,60 @@ void QVSDK::DisableAds(bool pernament) {
     if (pernament) engine::Preferences::Current().SetInt(NoAdsKey, 1);
 }
 
-bool QVSDK::IsInterstitialReady(const std::string&) { return false; }
-bool QVSDK::IsRewardedReady(const std::string&) { return false; }
-bool QVSDK::IsRewardedShowed() { return false; }
-void QVSDK::ShowInterstitial(const std::string&) {}
-void QVSDK::ShowRewarded(const std::string&) {}
-void QVSDK::ShowBanner() {}
-void QVSDK::HideBanner() {}
-void QVSDK::StartCachingInterstitial() {}
+bool QVSDK::IsInterstitialReady(const std::string& placement) {
+    QVSDK* sdk = Instance();
+    InterstitialMechanism* m = sdk ? sdk->interstitialMechanism.Get() : nullptr;
+    return m && m->IsInterstitialReady(placement);
+}
+
+bool QVSDK::IsRewardedReady(const std::string& placement) {
+    QVSDK* sdk = Instance();
+    RewardedMechanism* m = sdk ? sdk->rewardedMechanism.Get() : nullptr;
+    return m && m->IsRewardedReady(placement);
+}
+
+bool QVSDK::IsRewardedShowed() {
+    QVSDK* sdk = Instance();
+    RewardedMechanism* m = sdk ? sdk->rewardedMechanism.Get() : nullptr;
+    return m && m->IsRewardedShowed();
+}
+
+// The banner makes way for a full-screen ad and comes back after it.
+void QVSDK::ShowInterstitial(const std::string& placement) {
+    QVSDK* sdk = Instance();
+    InterstitialMechanism* m = sdk ? sdk->interstitialMechanism.Get() : nullptr;
+    if (!m || sdk->noAds) return;
+    if (m->IsInterstitialReady(placement))
+        if (BannerMechanism* banner = sdk->bannerMechanism.Get()) banner->FullscreenAdShowed();
+    m->ShowInterstitial(placement);
+}
+
+void QVSDK::ShowRewarded(const std::string& placement) {
+    QVSDK* sdk = Instance();
+    RewardedMechanism* m = sdk ? sdk->rewardedMechanism.Get() : nullptr;
+    if (!m) return;
+    if (m->IsRewardedReady(placement))
+        if (BannerMechanism* banner = sdk->bannerMechanism.Get()) banner->FullscreenAdShowed();
+    m->ShowRewarded(placement);
+}
+
+void QVSDK::ShowBanner() {
+    QVSDK* sdk = Instance();
+    if (!sdk || sdk->noAds) return;
+    if (BannerMechanism* banner = sdk->bannerMechanism.Get()) banner->ShowBanner();
+}
+
+void QVSDK::HideBanner() {
+    QVSDK* sdk = Instance();
+    if (!sdk || sdk->noAds) return;
+    if (BannerMechanism* banner = sdk->bannerMechanism.Get()) banner->HideBanner(true);
+}
+
+void QVSDK::StartCachingInterstitial() {
+    QVSDK* sdk = Instance();
+    if (!sdk || sdk->noAds) return;
+    if (IAdsProvider* provider = sdk->AdsProvider()) provider->StartCachingInterstitial();
+}
 
 // ---- the rest of the facade
 
@@ -573,6 +698,50 @@ engine::Json QVSDK::Snapshot() {
         out["queueLength"] = queue ? queue->size() : 0;
     }
     for (const auto& [name, part] : S().snapshotParts) out[name] = part ? part() : engine::Json();
+    return out;
+}
+
+engine::Json QVSDK::AdsSnapshot() {
+    engine::Json out = engine::Json::object();
+    QVSDK* sdk = S().instance.Get();
+    out["provider"] = sdk ? sdk->providerKind : std::string();
+    auto network = platform::AdNetwork::Current();
+    // Asked of the network, not the provider: a question to the provider may start a load.
+    std::string surface = !sdk                                                  ? std::string()
+                          : sdk->providerKind == MoPubProvider::ObjectName      ? std::string("MoPubSdk")
+                          : sdk->providerKind == IronSourceProvider::ObjectName ? std::string("IronSourceSdk")
+                          : sdk->providerKind == HuaweiAdsService::TypeName     ? std::string("HuaweiAds")
+                                                                                : std::string();
+    auto loaded = [&](platform::AdFormat format) { return network && !surface.empty() && network->IsLoaded(surface, format); };
+    out["ready"] = {{"interstitial", loaded(platform::AdFormat::Interstitial)},
+                    {"rewarded", loaded(platform::AdFormat::Rewarded)},
+                    {"banner", loaded(platform::AdFormat::Banner)}};
+    // What is on the screen, a network's ad or a house ad.
+    engine::Json screen = platform::AdScreen::Snapshot();
+    out["screen"] = screen["screen"];
+    const BannerMechanism* banner = sdk ? sdk->bannerMechanism.Get() : nullptr;
+    out["banner"] = {{"wanted", banner && banner->bannerShouldBeShowed},
+                     {"onScreen", banner && banner->bannerOnScreen},
+                     {"house", banner && banner->plovOnScreen},
+                     {"shows", banner ? banner->count : 0},
+                     {"interval", banner ? banner->interval : 0},
+                     {"refreshSeconds", banner ? banner->refreshTimer : BannerMechanism::DefaultRefreshSeconds},
+                     {"visible", screen["banner"]}};
+    const InterstitialMechanism* interstitial = sdk ? sdk->interstitialMechanism.Get() : nullptr;
+    out["interstitial"] = {{"normalAdsCounter", interstitial ? interstitial->normalAdsCounter : 0},
+                           {"houseInterval", interstitial ? interstitial->cpInterstitialInterval : -1},
+                           {"houseLoaded", interstitial && interstitial->HasHouseAd()},
+                           {"lastPlacement", interstitial ? interstitial->lastPlacement : std::string()},
+                           {"shown", interstitial ? interstitial->Shown() : 0},
+                           {"failed", interstitial ? interstitial->Failed() : 0}};
+    const RewardedMechanism* rewarded = sdk ? sdk->rewardedMechanism.Get() : nullptr;
+    out["rewarded"] = {{"normalAdsCounter", rewarded ? rewarded->normalAdsCounter : 0},
+                       {"houseInterval", rewarded ? rewarded->cpRewardedInterval : -1},
+                       {"houseLoaded", rewarded && rewarded->HasHouseAd()},
+                       {"lastPlacement", rewarded ? rewarded->lastPlacement : std::string()},
+                       {"succeeded", rewarded ? rewarded->Succeeded() : 0},
+                       {"canceled", rewarded ? rewarded->Canceled() : 0},
+                       {"failed", rewarded ? rewarded->Failed() : 0}};
     return out;
 }
 

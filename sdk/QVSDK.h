@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -15,6 +16,7 @@
 #include "engine/Transient.h"
 #include "framework/privacy/ConsentType.h"
 #include "sdk/AnalyticsParameters.h"
+#include "sdk/IAdsProvider.h"
 
 namespace Strova::Native {
 class IFirebaseCrashlyticsService;
@@ -28,16 +30,20 @@ namespace Talvane::HyperCasual {
 
 class AnalyticsTracker;
 class AppsFlyerProvider;
+class BannerMechanism;
 class DeviceRegionMechanism;
+class HuaweiAdsService;
+class InterstitialMechanism;
+class RewardedMechanism;
 class WhitelistMechanism;
 
 // The SDK's single entry point, on one persistent object "QVSDK" made by the first StartQVSDK
 // (or Instance). It loads the local configuration and brings the services up in the order the
 // consent decisions allow: analytics consent, crash collection and remote configuration,
 // attribution, the Facebook SDK, and the ads start-up, which waits for the attribution outcome
-// (and, when configured, for the remote configuration and a deep link). The ad mechanisms and
-// the mediation provider plug in at InitAds; until they exist nothing is ready or shown. Game
-// code uses the static operations and events only. After the object is destroyed every
+// (and, when configured, for the remote configuration and a deep link) and then creates the
+// mediation provider and hands it to the interstitial, rewarded and banner mechanisms. Before
+// that only house ads can be shown. Game code uses the static operations and events only. After the object is destroyed every
 // operation does nothing. Main thread.
 class QVSDK : public engine::Component {
 public:
@@ -115,6 +121,9 @@ public:
     std::shared_ptr<AnalyticsTracker> analyticsTracker;
     engine::Ref<WhitelistMechanism> whitelistMechanism;
     engine::Ref<DeviceRegionMechanism> deviceRegionMechanism;
+    engine::Ref<InterstitialMechanism> interstitialMechanism;
+    engine::Ref<RewardedMechanism> rewardedMechanism;
+    engine::Ref<BannerMechanism> bannerMechanism;
     bool isFirstSession = false;
     bool noAds = false;
     bool adsInitialized = false;
@@ -122,7 +131,8 @@ public:
     bool isFbCcpaSet = false;
     bool reviewPopupShowed = false;
     bool isFbInitStarted = false;
-    // The provider InitAds chose ("IronSourceProvider", "MoPubProvider", "HuaweiAds") and the
+    IAdsProvider* AdsProvider() const { return _adsProvider->Get(); }
+    // The provider InitAds chose ("IronSourceProvider", "MoPubProvider", "HuaweiAdsService") and the
     // mediation sent to attribution; empty before.
     std::string providerKind;
     std::string mediation;
@@ -146,6 +156,8 @@ private:
     bool WaitsForRemoteConfig() const;
     bool ShouldWaitBeforeIS(double& seconds) const;
     void InitAds();
+    void CreateAdsProvider(const std::string& adsMediation, std::vector<std::string>& ids);
+    void SetAdEvents();
     void InitFacebook();
     void OnFbInitComplete();
     engine::SceneObject& CreateChild(const char* name);
@@ -153,11 +165,14 @@ private:
     static engine::Routine DelayedRemoteConfig(engine::Ref<QVSDK> self, double seconds);
     static engine::Routine WaitBeforeInitAdsProvider(engine::Ref<QVSDK> self);
     static engine::Json Snapshot();
+    static engine::Json AdsSnapshot();
     static std::shared_ptr<Strova::Privacy::IConsentService> Consent();
 
     engine::Transient<std::weak_ptr<Strova::Privacy::IConsentService>> _consentSubscribed;
     engine::Transient<engine::EventKey> _consentKey, _coreSucceededKey, _coreDeinitKey, _fetchWaitSuccessKey,
         _fetchWaitFailKey, _conversionKey, _backgroundFetchKey, _initializedFetchKey;
+    engine::Transient<AdsProviderRef> _adsProvider;
+    engine::Transient<std::shared_ptr<HuaweiAdsService>> _huawei;
     bool _waitingForFetch = false;
     bool _noConsentReported = false;
 };

@@ -50,8 +50,8 @@ constexpr int64_t FrameMicros = 16667;  // 60 frames a second
 // A frame that took longer (the window was dragged, the machine stalled) counts as this long, so
 // the game does not jump ahead.
 constexpr int64_t MaxFrameMicros = 100000;
-// How long after a person's click on a house ad its link may still open: its click tracking may take 10 s.
-constexpr int64_t HouseClickMicros = 15000000;
+// How long after a person's click on an ad its link may still open: a house ad's click tracking may take 10 s.
+constexpr int64_t AdClickMicros = 15000000;
 // Loaded once into the atlas; text picks the nearest size at or above what it asks for.
 constexpr float FontSizes[] = {16, 22, 30, 42, 60, 84};
 constexpr float OverlayFontSize = 22;
@@ -197,7 +197,7 @@ bool Window::Create(std::string& error) {
     if (!_scene->Init(error)) return false;
     _ui = std::make_unique<UiView>(std::move(fonts));
     _input = std::make_unique<WindowInput>();
-    _houseAds = std::make_unique<HouseAdView>();
+    _ads = std::make_unique<AdOverlay>();
     if (auto audio = WindowAudio::Open(_engine.Config().resourcesDir)) _engine.GetAudio().SetBackend(std::move(audio));
     UpdateScreenSize();
     _urlKey = platform::UrlOpener::Opened().Add([this](const std::string& url) { OnUrlOpened(url); });
@@ -222,7 +222,7 @@ Window::~Window() {
                               " ms each on average");
     }
     _input.reset();
-    _houseAds.reset();
+    _ads.reset();
     _ui.reset();
     _scene.reset();
     if (_imguiStarted) {
@@ -304,9 +304,9 @@ int64_t Window::Pace() {
 
 void Window::OnUrlOpened(const std::string& url) {
     // Scripts, the bot and the game on its own never open a browser; only a press in the window does.
-    const bool houseClick = _houseClickAt && MicrosSince(_houseClickAt) <= HouseClickMicros;
-    if (houseClick) _houseClickAt = 0;
-    if (!houseClick && (!_input || !_input->PersonPressed())) {
+    const bool adClick = _adClickAt && MicrosSince(_adClickAt) <= AdClickMicros;
+    if (adClick) _adClickAt = 0;
+    if (!adClick && (!_input || !_input->PersonPressed())) {
         engine::Console::Info("Window: not opening " + url + ": no one clicked it");
         return;
     }
@@ -363,11 +363,7 @@ bool Window::PumpEvents() {
             (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
              (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
             ToggleFullscreen();
-        // A house ad over the game takes the pointer; keys and the focus still go through.
-        const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
-                             e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
-        if (pointer && HouseAdView::TakesPointer()) continue;
-        _input->Handle(e, windowSize, _engine.ScreenSize());
+        _input->Handle(e, windowSize, _engine.ScreenSize(), AdOverlay::TakesPointer());
     }
     return !_closed;
 }
@@ -471,7 +467,7 @@ void Window::Draw(bool paused) {
     ImGuiIO& io = ImGui::GetIO();
     _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y}, _engine.GetClock().UnscaledTime());
     DownloadBar::Draw(_overlayFont);
-    if (_houseAds->Draw(_overlayFont)) _houseClickAt = SDL_GetPerformanceCounter();
+    if (_ads->Draw(_overlayFont)) _adClickAt = SDL_GetPerformanceCounter();
     PrivacyModal::Draw(_overlayFont);
     if (paused) DrawPausedOverlay();
     ImGui::Render();

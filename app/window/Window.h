@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include "app/AppWindow.h"
-#include "app/window/HouseAdView.h"
+#include "app/window/AdOverlay.h"
 #include "app/window/SceneView.h"
 #include "app/window/UiView.h"
 #include "app/window/WindowInput.h"
@@ -67,9 +67,9 @@ private:
     std::unique_ptr<SceneView> _scene;
     std::unique_ptr<UiView> _ui;
     std::unique_ptr<WindowInput> _input;
-    std::unique_ptr<HouseAdView> _houseAds;
-    // A person's click on a house ad lets one link open while its click tracking runs.
-    uint64_t _houseClickAt = 0;  // performance counter; 0: none pending
+    std::unique_ptr<AdOverlay> _ads;
+    // A person's click on an ad lets one link open while its click tracking runs.
+    uint64_t _adClickAt = 0;  // performance counter; 0: none pending
     ImFont* _overlayFont = nullptr;
     engine::EventKey _urlKey;
     bool _listeningToUrls = false;

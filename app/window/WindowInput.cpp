@@ -92,7 +92,12 @@ engine::Vec2 WindowInput::ToScreen(float x, float y, engine::Vec2 windowSize, en
     return {x * sx, pixelSize.y - y * sy};  // the engine's origin is the bottom-left corner
 }
 
-void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Vec2 pixelSize) {
+void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Vec2 pixelSize, bool pointerTaken) {
+    // Only presses are kept back: a release of a press made before still reaches the game.
+    if (pointerTaken && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) {
+        _personPressed = true;
+        return;
+    }
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

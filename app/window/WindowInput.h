@@ -19,7 +19,9 @@ public:
     WindowInput& operator=(const WindowInput&) = delete;
 
     // windowSize: in the units SDL reports the mouse in; pixelSize: the engine's screen in pixels.
-    void Handle(const SDL_Event& event, engine::Vec2 windowSize, engine::Vec2 pixelSize);
+    // pointerTaken: something over the game (an ad) takes the presses; they only count as a
+    // person's press.
+    void Handle(const SDL_Event& event, engine::Vec2 windowSize, engine::Vec2 pixelSize, bool pointerTaken = false);
     // Keys stay held otherwise when the window loses the focus.
     void ReleaseAll();
     // Before each frame: steers the active joystick while a direction is held, and hands it back after.

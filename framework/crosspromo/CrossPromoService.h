@@ -55,8 +55,9 @@ public:
         return unit && IsAdAvailable(*unit, placement);
     }
 
-    // A new ad object each call; the queue moves on the ad's impression, not here.
-    std::shared_ptr<IAd> GetAd(AdUnit adUnit);
+    // A new ad object each call; the queue moves on the ad's impression, not here. Virtual: the
+    // ad SDK's mechanisms ask this one, and a stand-in service may serve ads of its own.
+    virtual std::shared_ptr<IAd> GetAd(AdUnit adUnit);
     std::shared_ptr<IAd> GetAd(AdUnit adUnit, const std::string& placement);
     template <class T>
     std::shared_ptr<T> GetAd() {

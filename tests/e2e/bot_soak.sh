@@ -1,5 +1,7 @@
-# The bot plays a fresh world for a simulated hour: it buys land steadily, takes a portal trip and
-# wins the soap and bean toys, no count goes negative, and every file the game saved can be read back. Under the address sanitizer an hour takes several
+# The bot plays a fresh world for a simulated hour with the ads on: it buys land steadily, takes a
+# portal trip, watches videos for what it would buy, wins the soap and bean toys, leaves no ad on
+# the screen, no count goes negative, every file the game saved can be read back, and the same run
+# again prints the same lines. Under the address sanitizer an hour takes several
 # wall minutes, so a sanitized binary plays 25 simulated minutes, which the bot needs for 20 lands
 # with time to spare.
 source "$(dirname "$0")/lib/common.bash"
@@ -10,6 +12,19 @@ if sanitized; then seconds=1500; fi
 run_popit "$work/out" "$work/err" --headless --bot --seconds "$seconds" --data-dir "$work/data" --now "$now" \
     --state "$work/state.json" --events "$work/events.jsonl" --log-level warning ||
     fail "the bot's run failed: $(tail -20 "$work/err")"
+
+# Videos watched for what they bought, and no ad left on the screen at the end.
+grep -Eq '^bot [0-9]+:[0-9]{2} watched a video: ' "$work/out" || fail "the bot watched no video: $(grep -i video "$work/out" | head -5)"
+python3 - "$work/state.json" <<'PY' || fail "an ad is still on the screen: $(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["ads"])' "$work/state.json")"
+import json, sys
+ads = json.load(open(sys.argv[1]))["ads"]
+assert ads["screen"] is None and ads["rewarded"]["succeeded"] > 0, ads
+PY
+
+# The same run twice: the same lines (the ad networks draw from a stream of their own).
+run_popit "$work/again" "$work/err" --headless --bot --seconds "$seconds" --data-dir "$work/data2" --now "$now" \
+    --log-level warning || fail "the second run failed: $(tail -20 "$work/err")"
+diff "$work/out" "$work/again" >"$work/diff" || fail "the second run printed otherwise: $(head -10 "$work/diff")"
 
 # A progress line every simulated minute, and the closing one.
 [ "$(grep -c '^bot [0-9]*:[0-9][0-9] lands ' "$work/out")" -ge $(( seconds / 60 - 1 )) ] ||

@@ -1,7 +1,7 @@
 # With app data whose rates make a portal or a pickup at every plain tile left (and a player past
 # the tutorial), the first portal is a free trip (taken), the next tile left gets a pickup while
-# the portal cools down (a video asked for: none is ready, so it is let go), and a later portal
-# asks for a video (declined with "No thanks"). The bot-free player does it all by script.
+# the portal cools down (a video asked for: the network fills none, so it is let go), and a later
+# portal asks for a video (declined with "No thanks"). The bot-free player does it all by script.
 source "$(dirname "$0")/lib/common.bash"
 
 res="$work/resources"
@@ -18,6 +18,7 @@ PY
 d="$work/data"
 mkdir -p "$d"
 echo '{"tuto_step": 7}' >"$d/preferences.json"
+echo '{"ads": {"rewarded": {"fill": 0}}}' >"$work/device.json"
 
 cat >"$work/script.txt" <<'SCRIPT'
 0 consent accept
@@ -39,7 +40,7 @@ cat >"$work/script.txt" <<'SCRIPT'
 132.5 click portal_no_thanks
 SCRIPT
 run_popit "$work/out" "$work/err" --headless --resources "$res" --data-dir "$d" --now "$now" --seconds 135 \
-    --script "$work/script.txt" --events "$work/events.jsonl" --state "$work/state.json" ||
+    --device "$work/device.json" --script "$work/script.txt" --events "$work/events.jsonl" --state "$work/state.json" ||
     fail "the run failed: $(cat "$work/err")"
 python3 - "$work/events.jsonl" "$work/state.json" <<'PY' || fail "the portals and pickups went otherwise: $(grep -E 'portal|pickup|rv_not' "$work/events.jsonl")"
 import json, sys

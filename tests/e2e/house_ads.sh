@@ -68,7 +68,7 @@ log(f"[CP] Loading waterfalls from {base}/waterfalls.json")
 log("[CP] Unknown ad unit in waterfalls: Unknown")
 log("[CP] Skipped waterfall entry 0 of EmbeddedSquare: no \"video\" in \"contentAssetsUrl\"")
 log(f"[CP] Could not download asset {base}/missing/c.png")
-log("ad close: there is no ad on screen that offers a close")  # 3 s: close not offered yet
+log("ad close: the ad offers no close button yet")  # 3 s: close not offered yet
 
 answers = [(e["view"], e["answer"], e["data"]) for e in events if e["type"] == "webView"]
 assert answers == [("interstitial", "OnAdShown", ""), ("interstitial", "OnAdClicked", ""), ("interstitial", "OnAdHidden", ""),

@@ -1,4 +1,5 @@
-# A bought land and a coin upgrade send their analytics lines, every parameter with its kind.
+# A bought land and a coin upgrade send their analytics lines, every parameter with its kind; a video
+# upgrade adds "video_for_upgrade".
 source "$(dirname "$0")/lib/common.bash"
 
 mkdir -p "$work/data"
@@ -18,9 +19,13 @@ assert end == {"result": {"string": "win"}, "attempt": {"string": "0"}, "level_i
                "new_highscore": {"string": "no"}, "ads_watched_to_continue": {"string": "0"},
                "result_range": {"string": "100"}, "distance": {"int": 0}}, end
 assert analytics(events, "level_unlocked")[0]["params"] == {"level_id": {"string": "2"}}
-upgrade = analytics(events, "upgrade")[0]["params"]
+upgrades = [e["params"] for e in analytics(events, "upgrade")]
+coins = [u for u in upgrades if u["upgrade_currency"] == {"string": "coins"}]
+assert coins, upgrades
+upgrade = coins[0]
 assert list(upgrade) == ["upgrade_name", "upgrade_currency", "upgrade_cost", "max_level_id"], upgrade
-assert upgrade["upgrade_currency"] == {"string": "coins"} and "int" in upgrade["upgrade_cost"], upgrade
-assert "int" in upgrade["max_level_id"], upgrade
-assert not analytics(events, "video_for_upgrade")
+assert "int" in upgrade["upgrade_cost"] and "int" in upgrade["max_level_id"], upgrade
+# Only an upgrade paid by a video is followed by "video_for_upgrade".
+videos = [u for u in upgrades if u["upgrade_currency"] == {"string": "ad"}]
+assert len(analytics(events, "video_for_upgrade")) == len(videos), (videos, analytics(events, "video_for_upgrade"))
 PY

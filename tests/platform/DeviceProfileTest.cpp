@@ -8,7 +8,7 @@
 
 using namespace platform;
 
-TEST(DeviceProfile, ReadsEveryMemberAndKeepsTheAdSettingsAsGiven) {
+TEST(DeviceProfile, ReadsEveryMember) {
     auto loaded = DeviceProfile::Parse(R"({
         "locale": "de-DE", "tablet": true,
         "display": {"width": 1600, "height": 2560, "xdpi": 320, "ydpi": 300},
@@ -16,7 +16,7 @@ TEST(DeviceProfile, ReadsEveryMemberAndKeepsTheAdSettingsAsGiven) {
         "installedPackages": ["com.talvane.other"], "storefront": "huawei",
         "appIdentifier": "com.talvane.popit.huawei", "appVersion": "REVIEW_MODE",
         "memoryMb": 2048, "online": false,
-        "ads": {"interstitial": {"fill": false, "latencySeconds": 2.5}}
+        "ads": {"interstitial": {"fill": 0.5, "loadLatencySeconds": 2.5}}
     })");
     ASSERT_TRUE(loaded) << loaded.error;
     const DeviceProfile& p = *loaded.profile;
@@ -36,7 +36,7 @@ TEST(DeviceProfile, ReadsEveryMemberAndKeepsTheAdSettingsAsGiven) {
     EXPECT_EQ(p.appVersion, "REVIEW_MODE");
     EXPECT_EQ(p.memoryMb, 2048);
     EXPECT_FALSE(p.online);
-    EXPECT_EQ(p.ads["interstitial"]["latencySeconds"].get<double>(), 2.5);
+    EXPECT_EQ(p.ads.interstitial.loadLatencySeconds, 2.5);
 
     engine::EngineConfig config;
     p.ApplyTo(config);
@@ -90,6 +90,19 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
         {R"({"peers": {"contentServer": "file:///etc/passwd"}})", "\"peers.contentServer\" must be an http or https URL"},
         {R"({"peers": {"contentServer": "http://"}})", "\"peers.contentServer\" must be an http or https URL"},
         {R"({"peers": {"contentServer": 5}})", "\"peers.contentServer\" must be a string"},
+        {R"({"ads": []})", "\"ads\" must be an object"},
+        {R"({"ads": {"rewarded": {"fill": 1.5}}})", "\"ads.rewarded.fill\" must be a number from 0 to 1"},
+        {R"({"ads": {"banner": {"loadLatencySeconds": -1}}})", "\"ads.banner.loadLatencySeconds\" must be a number of seconds"},
+        {R"({"ads": {"interstitial": {"loadFailures": [3, "x"]}}})", "\"ads.interstitial.loadFailures\" must be an array of whole numbers"},
+        {R"({"ads": {"rewarded": {"failCode": 2.5}}})", "\"ads.rewarded.failCode\" must be a whole number"},
+        {R"({"ads": {"rewarded": {"revenue": -0.1}}})", "\"ads.rewarded.revenue\" must be a number of US dollars"},
+        {R"({"ads": {"rewarded": {"expireAfterSeconds": 0}}})", "\"ads.rewarded.expireAfterSeconds\" must be a positive"},
+        {R"({"ads": {"rewarded": {"impression": "x"}}})", "\"ads.rewarded.impression\" must be an object"},
+        {R"({"ads": {"rewarded": {"cappedPlacements": [1]}}})", "\"ads.rewarded.cappedPlacements\" must be an array of strings"},
+        {R"({"ads": {"viewer": "robot"}})", "\"ads.viewer\" must be"},
+        {R"({"ads": {"viewer": {}}})", "\"ads.viewer.closeAtSeconds\" is required"},
+        {R"({"ads": {"initLatencySeconds": "soon"}})", "\"ads.initLatencySeconds\" must be a number of seconds"},
+        {R"({"ads": {"clickUrl": "javascript:void"}})", "\"ads.clickUrl\" must be an http or https URL"},
     };
     engine::Console::StartCapture();
     engine::Console::ClearCaptured();
@@ -101,6 +114,36 @@ TEST(DeviceProfile, AMalformedFileIsAnErrorNamingTheProblem) {
     }
     EXPECT_TRUE(engine::Console::Captured().empty()) << engine::Console::Captured().front().text;
     engine::Console::StopCapture();
+}
+
+TEST(DeviceProfile, AdsSetEachFormatOverItsOwnDefaults) {
+    engine::Console::StartCapture();
+    engine::Console::ClearCaptured();
+    auto loaded = DeviceProfile::Parse(R"({"ads": {
+        "rewarded": {"fill": 0, "loadFailures": [2, 3], "failCode": 9, "rewardDelaySeconds": 0.5,
+                     "expireAfterSeconds": 60, "impression": {"network": "x"}, "cappedPlacements": ["portal"]},
+        "banner": {"revenue": 0.002},
+        "viewer": {"closeAtSeconds": 4}, "initLatencySeconds": 0, "colour": "red"}})");
+    ASSERT_TRUE(loaded) << loaded.error;
+    const AdsPeer& ads = loaded.profile->ads;
+    EXPECT_EQ(ads.rewarded.fill, 0);
+    EXPECT_EQ(ads.rewarded.loadFailures, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(ads.rewarded.failCode, 9);
+    EXPECT_EQ(ads.rewarded.durationSeconds, 15);
+    EXPECT_EQ(ads.rewarded.closeAfterSeconds, 5);
+    EXPECT_EQ(ads.rewarded.expireAfterSeconds, 60);
+    EXPECT_EQ(ads.rewarded.cappedPlacements, (std::vector<std::string>{"portal"}));
+    EXPECT_EQ(ads.interstitial.closeAfterSeconds, 3);
+    EXPECT_FALSE(ads.interstitial.expireAfterSeconds);
+    EXPECT_EQ(ads.banner.revenue, 0.002);
+    ASSERT_TRUE(ads.viewer);
+    EXPECT_EQ(ads.viewer->kind, AdViewer::Kind::CloseAt);
+    EXPECT_EQ(ads.viewer->closeAtSeconds, 4);
+    EXPECT_EQ(ads.initLatencySeconds, 0);
+    ASSERT_EQ(engine::Console::Captured().size(), 1u);
+    EXPECT_NE(engine::Console::Captured()[0].text.find("unknown member \"ads.colour\""), std::string::npos);
+    engine::Console::StopCapture();
+    EXPECT_FALSE(DeviceProfile::Parse("{}").profile->ads.viewer);
 }
 
 TEST(DeviceProfile, PeersNameTheContentServer) {

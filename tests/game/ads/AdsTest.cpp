@@ -233,6 +233,8 @@ TEST_F(AdsTest, ThePlacementsAskOnlyAfterTheTutorial) {
 TEST_F(AdsTest, TheMediatorSettlesOnTheFirstOutcome) {
     auto& object = game.Engine().GetScenes().Create("video");
     auto& mediator = object.AddComponent<QVSDKRewardedAdMediator>();
+    QVSDK::StartQVSDK();  // its banner listens too
+    const size_t listeners = QVSDK::VideoSuccessEvent().Count();
     struct Case {
         engine::Event<>& (*first)();
         RewardedAdResult result;
@@ -250,7 +252,7 @@ TEST_F(AdsTest, TheMediatorSettlesOnTheFirstOutcome) {
         ASSERT_TRUE(shown.IsCompleted());
         EXPECT_EQ(*shown.GetState()->value, c.result);
     }
-    EXPECT_EQ(QVSDK::VideoSuccessEvent().Count(), 0u) << "the handlers stay subscribed";
+    EXPECT_EQ(QVSDK::VideoSuccessEvent().Count(), listeners) << "the handlers stay subscribed";
     GameContext::SetIsReviewMode(true);
     engine::Task<RewardedAdResult> review = mediator.Show("portal");
     EXPECT_TRUE(review.IsCompleted());
