@@ -719,6 +719,8 @@ void Bot::CheckProgress() {
     if (const GameData* data = GameData::Existing())
         for (const auto& [kind, amount] : data->resourcesCollected.resources)
             signature = signature * 31u + static_cast<uint64_t>(amount);
+    // An upgrade paid by a video changes none of the counts above.
+    signature = signature * 31u + static_cast<uint64_t>(_videos.Paid());
     if (signature != _lastSignature) {
         const double stuckSince = _lastProgressAt;
         _lastSignature = signature;

@@ -28,6 +28,7 @@ constexpr double ShowWithinSeconds = 2;
 
 void BotVideos::Settle(bool paid) {
     if (_expected.empty()) return;
+    if (paid) ++_paid;
     _say(paid ? "watched a video: " + _expected : "a video for " + _expected + " paid nothing");
     _expected.clear();
 }

@@ -24,6 +24,8 @@ public:
     void Expect(const std::string& what, double now);
     // True while a full-screen ad is on the screen.
     bool Watch(double now);
+    // Videos that paid what they were asked for: progress the player's counts may not show.
+    int Paid() const { return _paid; }
 
 private:
     void Settle(bool paid);
@@ -33,6 +35,7 @@ private:
     std::string _expected;
     double _expectedAt = 0;
     bool _videoSeen = false;
+    int _paid = 0;
     std::optional<double> _mayCloseSince;
     engine::EventKey _success, _cancel, _fail;
 };

@@ -4,20 +4,9 @@
 # an installed app's ad never shown, and bad waterfalls, creatives and profiles. Journal, events,
 # log lines, cached files, the state and the server's log must agree.
 source "$(dirname "$0")/lib/common.bash"
-
-site="$work/site"
-mkdir -p "$site"
-for name in a b c; do
-    cp "$source_dir/resources/StreamingAssets/welcome_card.png" "$site/$name.png"
-    printf '<html><head><title>App %s</title></head><body><img src="$asset_path_0$"></body></html>' "$name" >"$site/$name.html"
-done
+source "$lib/house_site.bash"
+house_site 120 a b c
 printf 'not json' >"$site/broken.json"
-
-python3 "$lib/content_server.py" "$site" "$work/port" "$work/requests.log" 120 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$work/port")"
 
 # waterfalls FILE UNIT=NAMES…: a waterfalls document; the creative of "missing" is not there.
 python3 - "$base" "$site" <<'PY'

@@ -1,21 +1,12 @@
 # House ads reached the player's way: the remote intervals give every interstitial, rewarded video
 # and banner show a house turn, and the cross-promotion service serves them from a loopback
 # waterfall. A bot run after the tutorial (interstitials paced every 10 s) meets house
-# interstitials at the shop and bridge placements, watches house videos that pay, and the banner an integrator asks for is the house
-# banner; the network's ads are not shown in its place.
+# interstitials at the shop and bridge placements and watches house videos that pay; the banner
+# an integrator asks for is the house banner. The networks' ads are not shown in their place.
 source "$(dirname "$0")/lib/common.bash"
-
-site="$work/site"
-mkdir -p "$site" "$work/data"
-for name in a b c; do
-    cp "$source_dir/resources/StreamingAssets/welcome_card.png" "$site/$name.png"
-    printf '<html><head><title>App %s</title></head><body></body></html>' "$name" >"$site/$name.html"
-done
-python3 "$lib/content_server.py" "$site" "$work/port" "$work/requests.log" 200 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-base="http://127.0.0.1:$(cat "$work/port")"
+source "$lib/house_site.bash"
+house_site 200 a b c
+mkdir -p "$work/data"
 
 python3 - "$base" "$site" <<'PY'
 import json, sys

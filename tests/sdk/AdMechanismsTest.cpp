@@ -188,6 +188,21 @@ TEST_F(AdMechanisms, AHouseVideosCloseIsSuccessOrCancelByItsRewardAndTheNextOneI
     }
 }
 
+TEST_F(AdMechanisms, ARewardedTurnShowsOnlyARewardedHouseAd) {
+    configuration["PlovRewardedInterval"] = "1";
+    FakeCrossPromoService::available = FakeCrossPromoService::plain = true;
+    Start(/*attachProvider=*/false);
+    int fails = 0;
+    Rewarded().VideoFailEvent.Add([&](const std::string&) { ++fails; });
+    EXPECT_FALSE(QVSDK::IsRewardedReady("portal"));
+    QVSDK::ShowRewarded("portal");
+    Engine().RunFrames(1);
+    ASSERT_FALSE(FakeCrossPromoService::plainHandedOut.empty());
+    for (const auto& ad : FakeCrossPromoService::plainHandedOut) EXPECT_EQ(ad->shows, 0);
+    EXPECT_EQ(fails, 1);
+    EXPECT_FALSE(Rewarded().HasHouseAd());
+}
+
 TEST_F(AdMechanisms, BannerRotationGivesShowsOneFourSevenToHouseBanners) {
     configuration["PlovBannerInterval"] = "3";
     configuration["BannerRefreshTime"] = "5";

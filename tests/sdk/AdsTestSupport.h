@@ -38,15 +38,36 @@ public:
     bool destroyed = false;
 };
 
+// A house ad of no particular format: not one a rewarded turn may show.
+class PlainHouseAd : public Strova::CrossPromo::IAd {
+public:
+    engine::Event<>& Shown() override { return _events[0]; }
+    engine::Event<>& Hidden() override { return _events[1]; }
+    engine::Event<>& ShowFailed() override { return _events[2]; }
+    engine::Event<>& Clicked() override { return _events[3]; }
+    void Show() override { ++shows; }
+    void Click() override {}
+    void Hide() override {}
+    void Destroy() override {}
+    void Impress() override {}
+    int shows = 0;
+
+private:
+    engine::Event<> _events[4];
+};
+
 // The cross-promotion service with ads of its own: a new one per request while `available`,
 // each kept for the test.
 class FakeCrossPromoService : public Strova::CrossPromo::CrossPromoService {
 public:
     static inline bool available = false;
+    static inline bool plain = false;  // hands out PlainHouseAds instead
     static inline std::vector<std::shared_ptr<FakeHouseAd>> handedOut;
+    static inline std::vector<std::shared_ptr<PlainHouseAd>> plainHandedOut;
     static void Reset() {
-        available = false;
+        available = plain = false;
         handedOut.clear();
+        plainHandedOut.clear();
     }
     static FakeHouseAd* Last() { return handedOut.empty() ? nullptr : handedOut.back().get(); }
     static int Shows(Strova::CrossPromo::AdUnit unit) {
@@ -59,6 +80,7 @@ public:
     void Deinitialize() override { SetIsInitialized(false); }
     std::shared_ptr<Strova::CrossPromo::IAd> GetAd(Strova::CrossPromo::AdUnit unit) override {
         if (!available) return nullptr;
+        if (plain) return plainHandedOut.emplace_back(std::make_shared<PlainHouseAd>());
         handedOut.push_back(std::make_shared<FakeHouseAd>(unit));
         return handedOut.back();
     }
