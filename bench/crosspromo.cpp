@@ -243,7 +243,7 @@ static void BM_FullWorldFrameWithAHouseInterstitialUp(benchmark::State& state) {
     Scratch scratch;
     platform::DeviceProfile profile;
     profile.peers.waterfalls = Server::Get().Url("/w.json");
-    profile.ads = {{"viewer", "person"}};
+    profile.ads.viewer = platform::AdViewer{platform::AdViewer::Kind::Person, 0};
     platform::DeviceProfile::SetCurrent(profile);
     engine::EngineConfig config = bench::Config();
     config.dataDir = scratch.dir / "data";
