@@ -160,3 +160,5 @@ void RegisterHouseAdCommands(ScriptCommands& commands) {
                                             engine::Console::Warning("banner click: there is no banner on screen");
                                     }));
 }
+
+void ForgetHeldHouseAds() { held() = Held{}; }

@@ -11,3 +11,5 @@ class ScriptCommands;
 //   banner click                                          a tap on the house banner
 // A command with nothing to act on is a warning.
 void RegisterHouseAdCommands(ScriptCommands& commands);
+// Lets go of the ads the script holds: their session is over (a reset starts another engine).
+void ForgetHeldHouseAds();

@@ -20,6 +20,8 @@ public:
 
     // windowSize: in the units SDL reports the mouse in; pixelSize: the engine's screen in pixels.
     void Handle(const SDL_Event& event, engine::Vec2 windowSize, engine::Vec2 pixelSize);
+    // Makes the engine's mouse read as touch 0 too; again for each new engine.
+    void Attach();
     // Keys stay held otherwise when the window loses the focus.
     void ReleaseAll();
     // Before each frame: steers the active joystick while a direction is held, and hands it back after.

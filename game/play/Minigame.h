@@ -31,6 +31,7 @@ class Minigame : public engine::Component, public ILandObject, public IPlacedObj
 public:
     static constexpr float CooldownSeconds = 60;
     static constexpr const char* SnapshotName = "minigames";
+    static constexpr const char* SavePrefix = "minigame_cooldown_";
     static constexpr const char* PlayLayer = "UI";
     static constexpr const char* RestLayer = "Building";
 
@@ -59,7 +60,7 @@ public:
     TileType PlacedOn() const override { return TileType::Minigame; }
     int PlacedObjectId() const override { return id; }
 
-    std::string SaveKey() const { return "minigame_cooldown_" + std::to_string(id); }
+    std::string SaveKey() const { return SavePrefix + std::to_string(id); }
     float Cooldown() const { return _cooldown; }
     bool CanActivate() const { return _canActivate; }
     bool IsActive() const { return _active; }
