@@ -224,7 +224,8 @@ int Program::Run() {
     std::unique_ptr<AppWindow> view;
     std::optional<Runner> runner;
     std::unique_ptr<Bot> bot;
-    std::optional<ProgressReset::Result> wiped;
+    // A reset that a crash cut short is finished before the game reads its data.
+    std::optional<ProgressReset::Result> wiped = ProgressReset::FinishInterrupted(_options.dataDir);
     while (true) {
         engine = std::make_unique<engine::Engine>(config);
         if (!StartSession(*engine, error)) return Fail(BadInput, error);
@@ -271,7 +272,9 @@ int Program::Run() {
         ForgetHeldHouseAds();
         runner->Detach();
         if (view) view->Detach();
+        const double ended = engine->GetClock().UnscaledTime();
         engine.reset();
+        engine::EventLog::SetTimeBase(engine::EventLog::TimeBase() + ended);
         engine::WaitForFileWrites();
         wiped = ProgressReset::Wipe(_options.dataDir);
         ProgressReset::ForgetSession();

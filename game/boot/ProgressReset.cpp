@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The engine keeps its preferences in this file of the data folder.
-constexpr const char* PreferencesFile = "preferences.json";
-
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -84,6 +81,9 @@ ProgressReset::Result ProgressReset::Wipe(const fs::path& dataDir) {
     if (dataDir.empty()) return result;
     // A save of the old session still on its way would land after the wipe.
     engine::WaitForFileWrites();
+    const fs::path marker = dataDir / MarkerFile;
+    if (!engine::WriteFileAtomically(marker, "reset\n"))
+        result.failures.push_back(std::string(MarkerFile) + ": it could not be written");
     std::error_code ec;
     std::vector<fs::path> doomed;
     for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -100,16 +100,28 @@ ProgressReset::Result ProgressReset::Wipe(const fs::path& dataDir) {
         else if (removeError) result.failures.push_back(file.filename().string() + ": " + removeError.message());
     }
 
-    engine::Preferences preferences(dataDir / PreferencesFile);
+    engine::Preferences preferences(dataDir / engine::Preferences::FileName);
     for (const std::string& key : PreferenceKeys())
         if (preferences.HasKey(key)) {
             preferences.DeleteKey(key);
             result.keys.push_back(key);
         }
-    if (!preferences.Save()) result.failures.push_back(std::string(PreferencesFile) + ": it could not be written");
+    if (!preferences.Save())
+        result.failures.push_back(std::string(engine::Preferences::FileName) + ": it could not be written");
+    // Kept after a failure: the next launch tries again before the game reads anything.
+    std::error_code removeError;
+    if (result.failures.empty() && !fs::remove(marker, removeError) && removeError)
+        result.failures.push_back(std::string(MarkerFile) + ": " + removeError.message());
     for (const std::string& failure : result.failures)
         engine::Console::Error("Resetting the progress: cannot remove " + failure);
     return result;
+}
+
+std::optional<ProgressReset::Result> ProgressReset::FinishInterrupted(const fs::path& dataDir) {
+    std::error_code ec;
+    if (dataDir.empty() || !fs::is_regular_file(dataDir / MarkerFile, ec)) return std::nullopt;
+    engine::Console::Warning("A reset of the progress did not finish; it is finished now");
+    return Wipe(dataDir);
 }
 
 void ProgressReset::ForgetSession() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,15 @@ public:
 
     // With no engine running: waits for the writes in flight, then removes the progress files and
     // preferences of the data folder. Each failure is logged and listed; the rest still goes.
+    // All or nothing across a crash: a marker file is written first and removed only once
+    // everything went, and a launch that finds it finishes the reset (FinishInterrupted) before the
+    // game reads anything, so no launch ever sees half a reset (the world kept, the totals gone).
     static Result Wipe(const std::filesystem::path& dataDir);
+    // At launch, before an engine starts: finishes a reset that a crash or a failure cut short;
+    // none when there was none.
+    static std::optional<Result> FinishInterrupted(const std::filesystem::path& dataDir);
+    // The marker of a reset under way, in the data folder.
+    static constexpr const char* MarkerFile = "progress_reset";
     // Back to a new process's game state: tables, event handlers, pools, flags, state sections,
     // the SDK's statics and the request itself. With no engine running.
     static void ForgetSession();

@@ -98,6 +98,10 @@ private:
     void SaveCooldown() const;
     void Record(const char* action) const;
     void BeginPlay();
+    // The on-screen stick is put away while a toy is played: the player stands still, and a
+    // finger on the toy must not drag it.
+    void HideJoystick();
+    void ShowJoystick();
     static engine::Routine ShowHintLater(engine::Ref<Minigame> self, float delay);
 
     engine::Transient<bool> _canActivate = false;
@@ -107,6 +111,7 @@ private:
     engine::Transient<engine::Ref<PlayerController>> _player;
     engine::Transient<engine::Ref<MinigameUIController>> _minigameUI;
     engine::Transient<engine::Ref<engine::Volume>> _volume;
+    engine::Transient<engine::Ref<engine::SceneObject>> _hiddenJoystick;
     float _prevProgress = 0;
     engine::Vec3 _initialPosition;
     engine::Vec3 _initialRotation;
