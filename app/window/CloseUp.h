@@ -11,11 +11,9 @@ class CloseUp {
 public:
     static constexpr const char* PlayLayer = "UI";
 
-    // How far the close-up is in, 0 (none) to 1.
-    static float Weight(engine::Scenes& scenes) {
-        float weight = 0;
-        for (const engine::Volume* volume : scenes.FindObjectsOfType<engine::Volume>())
-            if (volume->IsActiveAndEnabled()) weight = std::max(weight, std::clamp(volume->weight, 0.0f, 1.0f));
-        return weight;
+    // How far the close-up is in, 0 (none) to 1: the weight of the scenes' screen effect.
+    static float Weight(const engine::Scenes& scenes) {
+        const engine::Volume* volume = scenes.FindObjectOfType<engine::Volume>();
+        return volume && volume->Enabled() ? std::clamp(volume->weight, 0.0f, 1.0f) : 0.0f;
     }
 };

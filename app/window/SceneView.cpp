@@ -606,7 +606,6 @@ void SceneView::Collect(engine::Engine& engine) {
     float time = static_cast<float>(engine.GetClock().UnscaledTime());
     // A toy being played is on the play layer while the screen effect is up: it is drawn over the
     // world, which the effect dims, as a phone draws it with a camera of its own.
-    _closeUp = CloseUp::Weight(engine.GetScenes());
     const int playLayer = _closeUp > 0 ? engine::Layers::Current().NameToLayer(CloseUp::PlayLayer) : -1;
     for (const engine::Renderer* r : engine.GetCameras().EnabledRenderers()) {
         if (!r->IsVisible()) continue;

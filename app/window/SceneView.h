@@ -35,6 +35,8 @@ public:
     ViewStyle& Style() { return _style; }
     // Whether the sea is drawn under the scene.
     void SetWater(bool water) { _water = water; }
+    // How far a toy's close-up is in (CloseUp::Weight), 0 to 1.
+    void SetCloseUp(float weight) { _closeUp = weight; }
 
 private:
     struct Mesh {
@@ -65,7 +67,7 @@ private:
     ShapeBatch _front;
     ShapeBatch* _into = &_batch;
     static constexpr float CloseUpVeil = 0.55f;  // the veil's opacity at the effect's full weight
-    float _closeUp = 0;                          // the screen effect's weight this frame
+    float _closeUp = 0;
     EffectBursts _bursts;
     // This frame's: the boxes' world bounds (what shadows fall on) and the shadows to place.
     struct Shadow {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/window/CloseUp.h"
 #include "app/window/JoystickGuard.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -336,7 +335,7 @@ void UiView::Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize, double time) 
     _canvases = engine::UI::CanvasesInDrawOrder();
     const std::optional<Box> player = PlayerRect(pixelSize.y, scale);
     // The world's labels go while a toy is played in close-up.
-    const float closeUp = CloseUp::Weight(engine::Scenes::Current());
+    const float closeUp = _closeUp;
     constexpr Box Everywhere{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX};
     for (engine::Canvas* canvas : _canvases) {
         if (!canvas->IsActiveAndEnabled()) continue;

@@ -22,6 +22,7 @@
 #include "app/TextGlyphs.h"
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
+#include "app/window/CloseUp.h"
 #include "app/window/DownloadBar.h"
 #include "app/window/PrivacyModal.h"
 #include "app/window/WindowAudio.h"
@@ -508,6 +509,9 @@ void Window::Draw(bool paused) {
         _sceneTextsChecked = true;
         WarnMissingGlyphs(TextGlyphs::SceneTexts(_engine->GetScenes()));
     }
+    const float closeUp = CloseUp::Weight(_engine->GetScenes());
+    _scene->SetCloseUp(closeUp);
+    _ui->SetCloseUp(closeUp);
     _scene->Draw(*_engine, w, h);
 
     ImGui_ImplOpenGL3_NewFrame();

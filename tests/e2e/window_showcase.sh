@@ -43,6 +43,10 @@ shoot options 1280x720 3.5 "" '0 consent accept\n2.5 key Escape\n'
 has_event "$work/options.jsonl" 'e["type"] == "popup" and e["action"] == "opened" and e["id"] == "options"'
 shoot reset_confirm 1280x720 3.5 "" '0 consent accept\n2.5 key Escape\n3 click option_reset\n'
 has_event "$work/reset_confirm.jsonl" 'e["type"] == "popup" and e["action"] == "opened" and e["id"] == "reset_confirm"'
+# Yes: the same window goes on with the game booted afresh.
+shoot after_reset 1280x720 6 "$storage_save" '0 consent accept\n2 key Escape\n2.5 click option_reset\n3 click reset_yes\n'
+has_event "$work/after_reset.jsonl" 'e["type"] == "reset" and e["action"] == "done" and "world_data" in e["files"]'
+has_event "$work/after_reset.jsonl" 'e["type"] == "loading" and e.get("complete") and e["t"] > 3'
 # The options' full-screen row is the window's: it switches and is kept like F11.
 shoot fullscreen 1280x720 3.5 "" '0 consent accept\n2 key Escape\n2.5 click option_fullscreen\n'
 python3 -c "import json, sys; sys.exit(0 if json.load(open('$work/fullscreen/window.json')).get('fullscreen') is True else 1)" ||
