@@ -35,8 +35,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 bool IsNumber(const std::string& text) {
     const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
-    return text.size() > first &&
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return text.size() > first && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
+                                              [](unsigned char c) { return std::isdigit(c); });
 }
 
 // The save key a file holds: its name without ".bak", ".corrupt" or ".corrupt.N".
@@ -50,20 +50,23 @@ std::string KeyOf(std::string name) {
 }
 
 bool IsPerIdKey(const std::string& key, const std::string& prefix) {
-    return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 && IsNumber(key.substr(prefix.size()));
+    return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+           IsNumber(key.substr(prefix.size()));
 }
 
 }  // namespace
 
 const std::vector<std::string>& ProgressReset::PreferenceKeys() {
-    static const std::vector<std::string> keys = {SystemLoader::KEY_FIRST_SESSION, TutorialController::KEY_TUTORIAL_STEP,
+    static const std::vector<std::string> keys = {SystemLoader::KEY_FIRST_SESSION,
+                                                  TutorialController::KEY_TUTORIAL_STEP,
                                                   PortalController::PortalInteractedOnceKey};
     return keys;
 }
 
 bool ProgressReset::IsProgressFile(const std::string& name) {
     const std::string key = KeyOf(name);
-    for (const char* whole : {GameData::DataString, GameData::TimeString, WorldDatabase::SAVE_ID, StorageDatabase::SAVE_ID})
+    for (const char* whole :
+         {GameData::DataString, GameData::TimeString, WorldDatabase::SAVE_ID, StorageDatabase::SAVE_ID})
         if (key == whole) return true;
     return IsPerIdKey(key, FidgetStorage::SAVE_PREFIX) || IsPerIdKey(key, Minigame::SavePrefix);
 }
@@ -96,8 +99,10 @@ ProgressReset::Result ProgressReset::Wipe(const fs::path& dataDir) {
     std::sort(doomed.begin(), doomed.end());
     for (const fs::path& file : doomed) {
         std::error_code removeError;
-        if (fs::remove(file, removeError)) result.files.push_back(file.filename().string());
-        else if (removeError) result.failures.push_back(file.filename().string() + ": " + removeError.message());
+        if (fs::remove(file, removeError))
+            result.files.push_back(file.filename().string());
+        else if (removeError)
+            result.failures.push_back(file.filename().string() + ": " + removeError.message());
     }
 
     engine::Preferences preferences(dataDir / engine::Preferences::FileName);

@@ -2,7 +2,8 @@
 #include "engine/Component.h"
 
 // The Escape key, as a phone's back button: it answers No to the reset question when it is up,
-// else closes the storage's upgrade popup when one is open, else opens the options or closes them. A controller's buttons reach the same actions.
+// else closes the storage's upgrade popup when one is open, else opens the options or closes
+// them. A controller's buttons reach the same actions.
 class BackKey : public engine::Component {
 public:
     ENGINE_COMPONENT(BackKey)

@@ -13,8 +13,10 @@ void ConfirmPopup::OnWake() {
 // Through the popup system when it holds this popup, so the close is seen like any other.
 void ConfirmPopup::No() {
     PopupSystem* popups = PopupSystem::InScene();
-    if (popups && popups->Find(id) == this) popups->Close(id);
-    else Close();
+    if (popups && popups->Find(id) == this)
+        popups->Close(id);
+    else
+        Close();
 }
 
 void ConfirmPopup::Open() {

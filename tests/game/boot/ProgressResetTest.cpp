@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/FileIO.h"
 #include "engine/Preferences.h"
@@ -23,12 +22,18 @@ class ProgressResetTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("popit-reset-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const std::vector<std::string> progress = {"resources",        "resources.bak",          "login_data",
-                                               "world_data",       "world_data.bak",         "storage_data",
-                                               "resources.corrupt", "resources.corrupt.2",   "inventory_storage_10101",
+    const std::vector<std::string> progress = {"resources",
+                                               "resources.bak",
+                                               "login_data",
+                                               "world_data",
+                                               "world_data.bak",
+                                               "storage_data",
+                                               "resources.corrupt",
+                                               "resources.corrupt.2",
+                                               "inventory_storage_10101",
                                                "minigame_cooldown_10201"};
-    const std::vector<std::string> kept = {"window.json", "notifications.json", "lastPatch.json", "inventory_storage_",
-                                           "resources.corrupt.x", "world_data_old"};
+    const std::vector<std::string> kept = {"window.json",        "notifications.json",  "lastPatch.json",
+                                           "inventory_storage_", "resources.corrupt.x", "world_data_old"};
     const std::vector<std::string> keptKeys = {"consent_status_PrivacyPolicy", "option_sfx", "QVSDK_NO_ADS",
                                                "event_first_open_tracked"};
 
@@ -91,7 +96,8 @@ TEST_F(ProgressResetTest, AResetCutShortIsFinishedAtTheNextLaunch) {
     ExpectWiped();
 
     SetUp();
-    engine::SetAtomicWriteFault([](const fs::path& target) { return target.filename() != engine::Preferences::FileName; });
+    engine::SetAtomicWriteFault(
+        [](const fs::path& target) { return target.filename() != engine::Preferences::FileName; });
     const ProgressReset::Result failed = ProgressReset::Wipe(dir);
     EXPECT_FALSE(failed.failures.empty());
     EXPECT_TRUE(fs::exists(dir / ProgressReset::MarkerFile)) << "kept, so the next launch tries again";
