@@ -18,6 +18,11 @@ public:
     // Draws the current view again and writes it as a PNG; false with why when it failed.
     virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
 
+    // A reset of the game's progress ends the engine and starts another in the same window: Detach
+    // before the old engine ends (the window then neither draws nor reads it), Attach to the new one.
+    virtual void Detach() = 0;
+    virtual void Attach(engine::Engine& engine) = 0;
+
     // Raised when the window gains or loses the keyboard focus.
     std::function<void(bool focused)> onFocusChanged;
 };

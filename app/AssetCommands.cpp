@@ -99,3 +99,5 @@ void RegisterAssetCommands(ScriptCommands& commands) {
     };
     commands.Register("assets", std::move(command));
 }
+
+void ForgetHeldAssets() { Held().clear(); }

@@ -8,3 +8,5 @@ class ScriptCommands;
 //   assets delete NAME [VARIANT]         assets default-variant VARIANT
 //   assets temp URL VERSION              assets load-temp-texture URL VERSION
 void RegisterAssetCommands(ScriptCommands& commands);
+// Lets go of the loads the script holds: their session is over (a reset starts another engine).
+void ForgetHeldAssets();

@@ -138,3 +138,5 @@ void RegisterHouseAdCommands(ScriptCommands& commands) {
                 else Square(w);
             }));
 }
+
+void ForgetHeldHouseAds() { held() = Held{}; }

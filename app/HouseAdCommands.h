@@ -9,3 +9,5 @@ class ScriptCommands;
 // A command with nothing to act on is a warning; `ad` and `banner` act on house ads on the
 // screen as on the networks' (app/AdCommands.h).
 void RegisterHouseAdCommands(ScriptCommands& commands);
+// Lets go of the ads the script holds: their session is over (a reset starts another engine).
+void ForgetHeldHouseAds();

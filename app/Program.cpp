@@ -19,6 +19,7 @@
 #include "app/TestScene.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
+#include "engine/EventLog.h"
 #include "engine/FileIO.h"
 #include "engine/Scenes.h"
 #include "engine/StateSnapshot.h"
@@ -28,10 +29,12 @@
 #include "framework/native/NativeServiceTypes.h"
 #include "framework/privacy/PrivacyTypes.h"
 #include "framework/privacy/SystemLocaleProvider.h"
+#include "game/boot/ProgressReset.h"
 #include "game/content/GameScenes.h"
 #include "platform/AdNetwork.h"
 #include "platform/DeviceProfile.h"
 #include "platform/JavaLocale.h"
+#include "platform/NativeBridge.h"
 #include "platform/PrivacyPopup.h"
 #include "platform/SdkStandIns.h"
 
@@ -40,6 +43,17 @@ namespace fs = std::filesystem;
 namespace {
 
 void OnStopSignal(int) { Runner::Stop(); }
+
+// The engine's backend for a window that outlives it.
+class BackendOf final : public engine::IBackend {
+public:
+    explicit BackendOf(AppWindow& window) : _window(window) {}
+    bool BeginFrame(int64_t& realMicros) override { return _window.BeginFrame(realMicros); }
+    void Render() override { _window.Render(); }
+
+private:
+    AppWindow& _window;
+};
 
 bool WriteOutput(const std::string& target, const std::string& text, std::string& error) {
     if (target == "-") {
@@ -78,6 +92,51 @@ void MoveOldWindowSettings(const fs::path& dataDir, const fs::path& configDir) {
 }
 
 }  // namespace
+
+bool Program::StartSession(engine::Engine& engine, std::string& error) {
+    RegisterGameScenes(engine.GetScenes());
+    RegisterTestScene(engine.GetScenes());
+    // The native side of the device: its privacy popup, its locale and the SDKs' plugins.
+    platform::PrivacyPopup::Install();
+    platform::JavaLocale::Install();
+    platform::SdkStandIns::Install();
+    // In the window a person closes the ads (the networks' and the house ads'); headless, the
+    // viewer waits for the close button.
+    if (_options.mode != Options::Mode::Headless)
+        platform::AdNetwork::Current()->SetDefaultViewer(platform::AdViewer::Kind::Person);
+    if (!_options.scene.empty()) {
+        if (!engine.GetScenes().IsRegistered(_options.scene)) {
+            error = "there is no scene named '" + _options.scene + "'";
+            return false;
+        }
+        engine.GetScenes().LoadNow(_options.scene);
+        return true;
+    }
+    // The framework starts before the first scene loads, as it would at app start.
+    Strova::Privacy::RegisterPrivacyTypes();
+    Strova::Native::RegisterNativeServiceTypes();
+    Strova::CrossPromo::RegisterCrossPromoTypes();
+    Strova::Privacy::SystemLocaleProvider::Initialize();
+    Strova::Core::AutoStart();
+    StartGame(engine.GetScenes());
+    return true;
+}
+
+std::unique_ptr<Bot> Program::MakeBot(engine::Engine& engine, const ScriptCommands& commands, Runner& runner) const {
+    // The bot's lines go to standard output unless the events take it.
+    FILE* botOut = _options.events == "-" || _options.state == "-" ? stderr : stdout;
+    auto print = [botOut](const std::string& line) {
+        std::fprintf(botOut, "%s\n", line.c_str());
+        std::fflush(botOut);
+    };
+    // The same path as the script's `consent accept`: a person's tap on the privacy popup.
+    auto acceptConsent = [&commands, &runner] {
+        if (const ScriptCommand* consent = commands.Find("consent")) consent->run(runner, ScriptArgs({"accept"}));
+    };
+    Bot::Settings settings;
+    settings.persona = _options.botPersona;
+    return std::make_unique<Bot>(engine, print, acceptConsent, settings);
+}
 
 int Program::Fail(int status, const std::string& message) const {
     std::fprintf(stderr, "popit: %s\n", message.c_str());
@@ -165,69 +224,67 @@ int Program::Run() {
         loaded.profile->ApplyTo(config);
         platform::DeviceProfile::SetCurrent(*loaded.profile);
     }
-    engine::Engine engine(config);
 
-    RegisterGameScenes(engine.GetScenes());
-    RegisterTestScene(engine.GetScenes());
-    // The native side of the device: its privacy popup, its locale and the SDKs' plugins.
-    platform::PrivacyPopup::Install();
-    platform::JavaLocale::Install();
-    platform::SdkStandIns::Install();
-    // In the window a person closes the ads (the networks' and the house ads'); headless, the
-    // viewer waits for the close button.
-    if (window) platform::AdNetwork::Current()->SetDefaultViewer(platform::AdViewer::Kind::Person);
-    if (!_options.scene.empty()) {
-        if (!engine.GetScenes().IsRegistered(_options.scene))
-            return Fail(BadInput, "there is no scene named '" + _options.scene + "'");
-        engine.GetScenes().LoadNow(_options.scene);
-    } else {
-        // The framework starts before the first scene loads, as it would at app start.
-        Strova::Privacy::RegisterPrivacyTypes();
-        Strova::Native::RegisterNativeServiceTypes();
-        Strova::CrossPromo::RegisterCrossPromoTypes();
-        Strova::Privacy::SystemLocaleProvider::Initialize();
-        Strova::Core::AutoStart();
-        StartGame(engine.GetScenes());
-    }
-
-    AppWindow* view = nullptr;
-    if (window) {
-        auto opened = _windowFactory(engine, _options.configDir, error);
-        if (!opened) return Fail(BadInput, "cannot open a window: " + error + "; run with --headless instead");
-        view = opened.get();
-        engine.SetBackend(std::move(opened));
-    }
-
-    // The engine's own clock reads the system time until the runner installs its own.
-    engine::DateTime start = _options.now ? *_options.now : engine.GetWallClock().NowLocal();
-    Runner runner(engine, start, script ? &*script : nullptr, commands, _options.seconds);
-    if (view) {
-        runner.SetIdle([view](int64_t& micros) { return view->Idle(micros); });
-        view->onFocusChanged = [&runner](bool focused) { runner.RequestBackground(!focused); };
-    }
-
-    // The bot's lines go to standard output unless the events take it.
+    std::unique_ptr<engine::Engine> engine;
+    // Outlives every engine of the run: a reset of the progress starts a new one in it.
+    std::unique_ptr<AppWindow> view;
+    std::optional<Runner> runner;
     std::unique_ptr<Bot> bot;
-    if (_options.bot) {
-        FILE* botOut = _options.events == "-" || _options.state == "-" ? stderr : stdout;
-        auto print = [botOut](const std::string& line) {
-            std::fprintf(botOut, "%s\n", line.c_str());
-            std::fflush(botOut);
-        };
-        // The same path as the script's `consent accept`: a person's tap on the privacy popup.
-        auto acceptConsent = [&commands, &runner] {
-            if (const ScriptCommand* consent = commands.Find("consent")) consent->run(runner, ScriptArgs({"accept"}));
-        };
-        Bot::Settings settings;
-        settings.persona = _options.botPersona;
-        bot = std::make_unique<Bot>(engine, print, acceptConsent, settings);
-    }
+    // A reset that a crash cut short is finished before the game reads its data.
+    std::optional<ProgressReset::Result> wiped = ProgressReset::FinishInterrupted(_options.dataDir);
+    while (true) {
+        engine = std::make_unique<engine::Engine>(config);
+        if (!StartSession(*engine, error)) return Fail(BadInput, error);
+        if (window) {
+            if (!view) {
+                view = _windowFactory(*engine, _options.configDir, error);
+                if (!view) return Fail(BadInput, "cannot open a window: " + error + "; run with --headless instead");
+            } else {
+                view->Attach(*engine);
+            }
+            engine->SetBackend(std::make_unique<BackendOf>(*view));
+        }
+        if (!runner) {
+            // The engine's own clock reads the system time until the runner installs its own.
+            engine::DateTime start = _options.now ? *_options.now : engine->GetWallClock().NowLocal();
+            runner.emplace(*engine, start, script ? &*script : nullptr, commands, _options.seconds);
+            runner->SetRestartCheck(&ProgressReset::Requested);
+            if (view) {
+                runner->SetIdle([&view](int64_t& micros) { return view->Idle(micros); });
+                view->onFocusChanged = [&runner](bool focused) { runner->RequestBackground(!focused); };
+            }
+        } else {
+            runner->Attach(*engine);
+        }
+        if (wiped) {
+            engine::EventLog::Emit("reset", {{"action", "done"}, {"files", wiped->files}, {"preferences", wiped->keys},
+                                             {"failures", wiped->failures}});
+            wiped.reset();
+        }
+        if (_options.bot) bot = MakeBot(*engine, commands, *runner);
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    runner.Run();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+        const Runner::Ending ending = runner->Run();
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        if (ending == Runner::Ending::Over) break;
+
+        // The progress is reset: this session goes whole (its saver stopped saving when asked), its
+        // last writes land, the progress files go, and the next turn boots the game afresh.
+        bot.reset();
+        ForgetHeldAssets();
+        ForgetHeldHouseAds();
+        runner->Detach();
+        if (view) view->Detach();
+        const double ended = engine->GetClock().UnscaledTime();
+        engine.reset();
+        engine::EventLog::SetTimeBase(engine::EventLog::TimeBase() + ended);
+        engine::WaitForFileWrites();
+        wiped = ProgressReset::Wipe(_options.dataDir);
+        ProgressReset::ForgetSession();
+        platform::NativeBridge::Reset();
+    }
     if (view) view->onFocusChanged = nullptr;  // the runner goes before the window does
     if (bot) {
         std::fprintf(_options.events == "-" || _options.state == "-" ? stderr : stdout, "bot: at the end: %s\n",
@@ -241,13 +298,17 @@ int Program::Run() {
         status = Failed;
     }
     if (!_options.state.empty()) {
-        engine::Json state = engine::StateSnapshot::Collect(engine);
+        engine::Json state = engine::StateSnapshot::Collect(*engine);
         std::string text = state.dump(2, ' ', false, engine::Json::error_handler_t::replace) + "\n";
         if (!WriteOutput(_options.state, text, error)) {
             std::fprintf(stderr, "popit: %s\n", error.c_str());
             status = Failed;
         }
     }
+    // The window goes before the engine it draws, as it did when the engine owned it.
+    if (view) view->Detach();
+    engine.reset();
+    view.reset();
     // The closing flush: a full disk shows only here.
     if (!events.Flush()) status = Failed;
     return status;

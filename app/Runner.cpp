@@ -18,23 +18,38 @@ void Runner::Stop() { stopRequested = 1; }
 
 Runner::Runner(engine::Engine& engine, engine::DateTime now, const Script* script, const ScriptCommands& commands,
                std::optional<double> seconds)
-    : _engine(engine), _script(script), _commands(commands), _seconds(seconds) {
+    : _engine(&engine), _script(script), _commands(commands), _seconds(seconds) {
     stopRequested = 0;
-    std::shared_ptr<int64_t> real = _realMicros;
-    _engine.SetWallClock(std::make_unique<engine::SimulatedWallClock>(now, [real] { return *real; }));
-    int64_t frame = _engine.GetClock().FrameMicros();
+    InstallWallClock(now);
+    int64_t frame = _engine->GetClock().FrameMicros();
     _idle = [frame](int64_t& micros) {
         micros = frame;
         return true;
     };
 }
 
+void Runner::InstallWallClock(engine::DateTime now) {
+    std::shared_ptr<int64_t> real = _realMicros;
+    const int64_t from = *real;
+    _engine->SetWallClock(std::make_unique<engine::SimulatedWallClock>(now, [real, from] { return *real - from; }));
+}
+
+void Runner::Detach() { _resumeAt = _engine->GetWallClock().NowLocal(); }
+
+void Runner::Attach(engine::Engine& engine) {
+    _engine = &engine;
+    _suspended = false;
+    _backgroundedByWindow = false;
+    _backgroundRequest.reset();
+    InstallWallClock(_resumeAt);
+}
+
 void Runner::Pause() {
     if (_suspended) return;
     // The frame that delivers the pause runs at once, so commands after it (a sleep) happen to a
     // backgrounded app. As on a phone, the focus goes first.
-    _engine.SendAppFocus(false);
-    _engine.SendAppPause(true);
+    _engine->SendAppFocus(false);
+    _engine->SendAppPause(true);
     Frame();
     _suspended = true;
 }
@@ -45,8 +60,8 @@ void Runner::Resume() {
         return;
     }
     _suspended = false;
-    _engine.SendAppPause(false);
-    _engine.SendAppFocus(true);
+    _engine->SendAppPause(false);
+    _engine->SendAppFocus(true);
 }
 
 void Runner::HandleBackgroundRequest() {
@@ -61,7 +76,7 @@ void Runner::HandleBackgroundRequest() {
         if (_suspended) Resume();
     } else {
         // Paused by the script: the focus alone changes.
-        _engine.SendAppFocus(!background);
+        _engine->SendAppFocus(!background);
     }
 }
 
@@ -78,17 +93,19 @@ void Runner::RunDueCommands() {
 void Runner::Frame() {
     // Headless time is simulated: it waits for outside work in flight, so what that work brings
     // lands on the same frame in every run.
-    if (!_engine.GetBackend()) engine::WorkInFlight::WaitUntilIdle();
-    int64_t before = _engine.GetClock().UnscaledMicros();
-    _engine.Step();
-    *_realMicros += _engine.GetClock().UnscaledMicros() - before;
+    if (!_engine->GetBackend()) engine::WorkInFlight::WaitUntilIdle();
+    int64_t before = _engine->GetClock().UnscaledMicros();
+    _engine->Step();
+    *_realMicros += _engine->GetClock().UnscaledMicros() - before;
 }
 
-void Runner::Run() {
+Runner::Ending Runner::Run() {
+    auto restart = [this] { return _restartWanted && _restartWanted(); };
     while (true) {
         HandleBackgroundRequest();
         RunDueCommands();
-        if (_engine.QuitRequested()) return;  // the backend closed in a frame a command ran
+        if (_engine->QuitRequested()) return Ending::Over;  // the backend closed in a frame a command ran
+        if (restart()) return Ending::Restart;
         if (_quitAsked || stopRequested) break;
         if (_seconds && *_realMicros >= std::llround(*_seconds * 1e6)) break;
         if (_suspended) {
@@ -98,10 +115,12 @@ void Runner::Run() {
             continue;
         }
         Frame();
-        if (_engine.QuitRequested()) return;  // the backend closed; the quit was delivered in that frame
+        if (_engine->QuitRequested()) return Ending::Over;  // the backend closed; the quit was delivered in that frame
+        if (restart()) return Ending::Restart;
     }
     // Quit-time saves happen in the frame that delivers the notification, paused or not.
     _suspended = false;
-    _engine.SendQuit();
+    _engine->SendQuit();
     Frame();
+    return Ending::Over;
 }

@@ -45,7 +45,7 @@ Engine::Engine(EngineConfig config)
     // Writes a crash cut short leave their temporary files behind; the real files are intact.
     RemoveLeftoverTempFiles(_config.dataDir);
     _preferences = std::make_unique<Preferences>(_config.dataDir.empty() ? std::filesystem::path()
-                                                                         : _config.dataDir / "preferences.json");
+                                                                         : _config.dataDir / Preferences::FileName);
     _saves = std::make_unique<SaveStore>(_config.dataDir);
     _resources = std::make_unique<Resources>(_config.resourcesDir);
     _scheduler = std::make_unique<Scheduler>(_clock);

@@ -14,7 +14,7 @@ Event<const Json&>& EventLog::Emitted() {
 void EventLog::Emit(std::string_view type, const Json& fields) {
     if (Emitted().Empty()) return;
     Json line = Json::object();
-    double t = Engine::HasCurrent() ? Engine::Current().GetClock().UnscaledTime() : 0.0;
+    double t = _timeBase + (Engine::HasCurrent() ? Engine::Current().GetClock().UnscaledTime() : 0.0);
     line["t"] = std::round(t * 1000.0) / 1000.0;
     line["type"] = std::string(type);
     if (fields.is_object()) {

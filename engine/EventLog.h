@@ -15,6 +15,13 @@ class EventLog {
 public:
     static void Emit(std::string_view type, const Json& fields = Json::object());
     static Event<const Json&>& Emitted();
+    // Seconds added to the engine's time in "t": a run that goes on in a new engine (a reset of
+    // the game's progress) keeps its events in time order. Main thread.
+    static void SetTimeBase(double seconds) { _timeBase = seconds; }
+    static double TimeBase() { return _timeBase; }
+
+private:
+    static inline double _timeBase = 0;
 };
 
 }  // namespace engine

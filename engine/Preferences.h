@@ -18,6 +18,9 @@ namespace engine {
 // An empty path keeps everything in memory. Safe to use from any thread.
 class Preferences {
 public:
+    // The engine's store, in its data folder.
+    static constexpr const char* FileName = "preferences.json";
+
     explicit Preferences(std::filesystem::path file);
     ~Preferences();
     Preferences(const Preferences&) = delete;

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <utility>
 
+#include "app/window/CloseUp.h"
 #include "app/window/EffectBursts.h"
 #include "engine/Camera.h"
 #include "engine/Cameras.h"
@@ -16,6 +18,7 @@
 #include "engine/Scenes.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Image.h"
+#include "engine/Layers.h"
 #include "engine/Slider.h"
 #include "engine/Transform.h"
 #include "game/ui/ShopWorldUI.h"
@@ -99,8 +102,9 @@ const char* SkyFragment = R"(#version 330 core
 in float vHeight;
 uniform vec3 uTop;
 uniform vec3 uBottom;
+uniform float uAlpha;
 out vec4 outColor;
-void main() { outColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
+void main() { outColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), uAlpha); }
 )";
 
 // The sea: one wide square at the water level, with slow ripples of light and the haze of
@@ -414,6 +418,7 @@ bool SceneView::Init(std::string& error) {
     if (!_seaProgram) return false;
     _skyTopLocation = glGetUniformLocation(_skyProgram, "uTop");
     _skyBottomLocation = glGetUniformLocation(_skyProgram, "uBottom");
+    _skyAlphaLocation = glGetUniformLocation(_skyProgram, "uAlpha");
     _seaViewProjLocation = glGetUniformLocation(_seaProgram, "uViewProjection");
     _seaCentreLocation = glGetUniformLocation(_seaProgram, "uCentre");
     _seaEyeLocation = glGetUniformLocation(_seaProgram, "uEye");
@@ -502,7 +507,7 @@ void SceneView::AddRenderer(const engine::Renderer& r, float time) {
     engine::Color color = _style.RendererColor(r.materialId, r.color);
     if (look.shade != 1) color = {color.r * look.shade, color.g * look.shade, color.b * look.shade, color.a};
     if (look.parts.empty()) {
-        _batch.Add(look.shape, {pose * Mat4::Pose(centre, engine::Quat::Identity(), size), color});
+        _into->Add(look.shape, {pose * Mat4::Pose(centre, engine::Quat::Identity(), size), color});
     } else {
         for (const ViewStyle::Part& part : look.parts) {
             engine::Color c = part.color.a > 0 ? part.color : color;
@@ -510,7 +515,7 @@ void SceneView::AddRenderer(const engine::Renderer& r, float time) {
             if (part.color.a > 0 && color.a < 1) c.a *= color.a;
             const engine::Vec3 at = centre + engine::Vec3{part.at.x * size.x, part.at.y * size.y, part.at.z * size.z};
             const engine::Vec3 extent{part.size.x * size.x, part.size.y * size.y, part.size.z * size.z};
-            _batch.Add(part.shape, {pose * Mat4::Pose(at, engine::Quat::Euler(part.turn), extent), c});
+            _into->Add(part.shape, {pose * Mat4::Pose(at, engine::Quat::Euler(part.turn), extent), c});
         }
     }
     if (look.fillBar) AddFillBar(r, pose, centre, size);
@@ -558,7 +563,7 @@ void SceneView::AddFillBar(const engine::Renderer& r, const Mat4& pose, engine::
     const float back = centre.z - size.z * 0.5f;
     const engine::Vec3 bar{size.x * 0.6f, size.y * 0.09f, size.z * 0.03f};
     const engine::Vec3 at{centre.x, centre.y + size.y * 0.02f, back - bar.z * 0.5f};
-    _batch.Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(at, engine::Quat::Identity(), bar), {0.16f, 0.17f, 0.22f, 1}});
+    _into->Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(at, engine::Quat::Identity(), bar), {0.16f, 0.17f, 0.22f, 1}});
     if (fill <= 0) return;
     const engine::Color colour = fill >= 1 ? engine::Color{0.93f, 0.33f, 0.3f, 1}
                                  : fill > 0.75f ? engine::Color{1.0f, 0.76f, 0.2f, 1}
@@ -566,7 +571,7 @@ void SceneView::AddFillBar(const engine::Renderer& r, const Mat4& pose, engine::
     const float inner = bar.x * 0.94f;
     const engine::Vec3 filled{inner * fill, bar.y * 0.7f, bar.z};
     const engine::Vec3 fillAt{at.x - inner * 0.5f + filled.x * 0.5f, at.y, at.z - bar.z * 0.3f};
-    _batch.Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(fillAt, engine::Quat::Identity(), filled), colour});
+    _into->Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(fillAt, engine::Quat::Identity(), filled), colour});
 }
 
 void SceneView::AddSignIcons(const engine::Renderer& r, const Mat4& pose, engine::Vec3 centre, engine::Vec3 size) {
@@ -581,25 +586,33 @@ void SceneView::AddSignIcons(const engine::Renderer& r, const Mat4& pose, engine
     const float back = centre.z - size.z * 0.5f;
     const engine::Vec3 board{size.x * 0.62f, size.y * 0.22f, size.z * 0.05f};
     const engine::Vec3 boardAt{centre.x, centre.y + size.y * 0.5f + board.y * 0.5f, back + size.z * 0.1f};
-    _batch.Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(boardAt, engine::Quat::Identity(), board), {0.98f, 0.96f, 0.9f, 1}});
+    _into->Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(boardAt, engine::Quat::Identity(), board), {0.98f, 0.96f, 0.9f, 1}});
     const float across = std::min(board.y * 0.8f, board.x / 3.4f);
     for (size_t i = 0; i < goods.size(); ++i) {
         const float x = boardAt.x + (static_cast<float>(i) - static_cast<float>(goods.size() - 1) / 2) * across * 1.12f;
         const engine::Vec3 at{x, boardAt.y, boardAt.z - board.z * 0.5f};
         // A dome standing out of the board, towards the camera.
         const engine::Quat facing = engine::Quat::Euler(-90, 0, 0);
-        _batch.Add(ViewStyle::Shape::Dome,
+        _into->Add(ViewStyle::Shape::Dome,
                    {pose * Mat4::Pose(at, facing, {across, across * 0.35f, across}), goods[i].color});
     }
 }
 
 void SceneView::Collect(engine::Engine& engine) {
     _batch.Clear();
+    _front.Clear();
     _ground.clear();
     _shadows.clear();
     float time = static_cast<float>(engine.GetClock().UnscaledTime());
-    for (const engine::Renderer* r : engine.GetCameras().EnabledRenderers())
-        if (r->IsVisible()) AddRenderer(*r, time);
+    // A toy being played is on the play layer while the screen effect is up: it is drawn over the
+    // world, which the effect dims, as a phone draws it with a camera of its own.
+    const int playLayer = _closeUp > 0 ? engine::Layers::Current().NameToLayer(CloseUp::PlayLayer) : -1;
+    for (const engine::Renderer* r : engine.GetCameras().EnabledRenderers()) {
+        if (!r->IsVisible()) continue;
+        _into = playLayer >= 0 && r->Owner().Layer() == playLayer ? &_front : &_batch;
+        AddRenderer(*r, time);
+    }
+    _into = &_batch;
     // A shadow lies on the top of the box under the foot (feet may sink a little into the land, or
     // stand on a panel), else at the foot.
     for (const Shadow& shadow : _shadows) {
@@ -685,6 +698,7 @@ void SceneView::Draw(engine::Engine& engine, int width, int height) {
         glUseProgram(_skyProgram);
         glUniform3f(_skyTopLocation, top.r, top.g, top.b);
         glUniform3f(_skyBottomLocation, background.r, background.g, background.b);
+        glUniform1f(_skyAlphaLocation, 1);
         glBindVertexArray(_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -730,8 +744,39 @@ void SceneView::Draw(engine::Engine& engine, int width, int height) {
         DrawInstances(_batch.transparent[shape], shape);
     }
     glDepthMask(GL_TRUE);
+    if (_closeUp > 0) DrawCloseUp(eye, programFor, top, background);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+}
+
+void SceneView::DrawCloseUp(engine::Vec3 eye, const std::function<GLuint(int)>& programFor, engine::Color top,
+                            engine::Color bottom) {
+    // The world goes soft behind the toy: a veil of the sky's colours as deep as the effect.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_skyProgram);
+    glUniform3f(_skyTopLocation, top.r, top.g, top.b);
+    glUniform3f(_skyBottomLocation, bottom.r, bottom.g, bottom.b);
+    glUniform1f(_skyAlphaLocation, CloseUpVeil * _closeUp);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
+    // The toy over everything, nothing of the world in front of it.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    for (auto& list : _front.opaque) SortNearestFirst(list, eye);
+    for (int shape = 0; shape < ViewStyle::ShapeCount; ++shape) {
+        glUseProgram(programFor(shape));
+        DrawInstances(_front.opaque[shape], shape);
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (int shape = 0; shape < ViewStyle::ShapeCount; ++shape) {
+        glUseProgram(programFor(shape));
+        DrawInstances(_front.transparent[shape], shape);
+    }
+    glDepthMask(GL_TRUE);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     ViewStyle& Style() { return _style; }
     // Whether the sea is drawn under the scene.
     void SetWater(bool water) { _water = water; }
+    // How far a toy's close-up is in (CloseUp::Weight), 0 to 1.
+    void SetCloseUp(float weight) { _closeUp = weight; }
 
 private:
     struct Mesh {
@@ -55,10 +58,16 @@ private:
     bool CameraMatrix(int width, int height, Mat4& viewProjection, engine::Color& background) const;
     void DrawSea(const Mat4& viewProjection, const engine::Transform& camera, engine::Color sky);
     void DrawInstances(const std::vector<ShapeInstance>& instances, int shape);
+    void DrawCloseUp(engine::Vec3 eye, const std::function<GLuint(int)>& programFor, engine::Color top, engine::Color bottom);
 
     ViewStyle _style = ViewStyle::Default();
     bool _water = false;
     ShapeBatch _batch;
+    // The toy being played, drawn over the world; where this frame's renderers go.
+    ShapeBatch _front;
+    ShapeBatch* _into = &_batch;
+    static constexpr float CloseUpVeil = 0.55f;  // the veil's opacity at the effect's full weight
+    float _closeUp = 0;
     EffectBursts _bursts;
     // This frame's: the boxes' world bounds (what shadows fall on) and the shadows to place.
     struct Shadow {
@@ -89,7 +98,7 @@ private:
     ShapeProgram _shapePrograms[ProgramCount];
     GLuint _skyProgram = 0, _seaProgram = 0;
     GLuint _instanceVbo = 0, _emptyVao = 0;
-    GLint _skyTopLocation = -1, _skyBottomLocation = -1;
+    GLint _skyTopLocation = -1, _skyBottomLocation = -1, _skyAlphaLocation = -1;
     GLint _seaViewProjLocation = -1, _seaCentreLocation = -1, _seaColorLocation = -1, _seaEyeLocation = -1,
           _seaHazeLocation = -1, _seaHazeRangeLocation = -1;
 };

@@ -334,12 +334,18 @@ void UiView::Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize, double time) 
     ImDrawList& draw = *ImGui::GetBackgroundDrawList();
     _canvases = engine::UI::CanvasesInDrawOrder();
     const std::optional<Box> player = PlayerRect(pixelSize.y, scale);
+    // The world's labels go while a toy is played in close-up.
+    const float closeUp = _closeUp;
+    constexpr Box Everywhere{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX};
     for (engine::Canvas* canvas : _canvases) {
         if (!canvas->IsActiveAndEnabled()) continue;
+        if (!canvas->IsScreenSpace() && closeUp >= 1) continue;
         const int first = draw.VtxBuffer.Size;
         DrawTree(canvas->Owner(), pixelSize.y, scale, {}, draw);
+        if (canvas->IsScreenSpace()) continue;
         // A world label never hides the player: one over it is seen through.
-        if (player && !canvas->IsScreenSpace()) FadeOver(draw, first, *player, _style.labelOverPlayer);
+        if (player) FadeOver(draw, first, *player, _style.labelOverPlayer);
+        if (closeUp > 0) FadeOver(draw, first, Everywhere, 1 - closeUp);
     }
 }
 

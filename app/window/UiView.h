@@ -60,6 +60,8 @@ public:
     // pixelSize: the engine's screen; windowSize: ImGui's display size; time: the view's clock in
     // seconds, for pulses and trails.
     void Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize, double time);
+    // How far a toy's close-up is in (CloseUp::Weight), 0 to 1: the world's labels fade out by it.
+    void SetCloseUp(float weight) { _closeUp = weight; }
 
 private:
     // Scales what is drawn about a point: a pulsing element and everything in it.
@@ -88,5 +90,6 @@ private:
     ViewStyle _style;
     std::vector<Drawer> _drawers;
     UiMotion _motion;
+    float _closeUp = 0;
     std::vector<engine::Canvas*> _canvases;  // this frame's, bottom first
 };

@@ -1,6 +1,7 @@
 #include "app/window/ViewStyle.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -164,14 +165,119 @@ ViewStyle ViewStyle::Default() {
     // The tutorial's arrow points down at its anchor; the marker ring bobs on the target tile.
     style.SetMeshLook("TutorialArrow", {.shape = S::Cone, .spin = 90, .bob = 0.25f});
     style.SetMeshLook("TutorialMarker", {.shape = S::Ring, .bob = 0.1f});
-    // The bean toy: the pod flattens open as its beans come out; the beans are round.
-    style.SetMeshLook("BeanPod", {.shape = S::Dome, .press = 0.45f});
-    style.SetMeshLook("Bean", {.shape = S::Dome});
-    // The soap toy: the bar, its board, the slices' pieces and the knife.
+    // The bean toy: a pea pod with rounded ends that flattens open as its beans come out; the
+    // beans are round and shiny.
+    MeshLook pod{.shape = S::Dome, .press = 0.45f};
+    pod.parts = {
+        {S::Dome, {0, 0, 0}, {0.9f, 1, 1}},
+        {S::Ball, {-0.44f, -0.05f, 0}, {0.16f, 0.8f, 0.7f}, {}, 0.88f},
+        {S::Ball, {0.44f, -0.05f, 0}, {0.16f, 0.8f, 0.7f}, {}, 0.88f},
+        {S::Cylinder, {0.54f, 0.05f, 0}, {0.04f, 0.4f, 0.08f}, {0, 0, 50}, 1, Hex(0x6B8E23)},
+    };
+    style.SetMeshLook("BeanPod", pod);
+    MeshLook bean{.shape = S::Ball};
+    bean.parts = {
+        {S::Ball, {0, 0, 0}, {1, 1, 1}},
+        {S::Ball, {-0.2f, 0.24f, -0.24f}, {0.26f, 0.2f, 0.26f}, {}, 1, Hex(0xEFFFE8)},
+    };
+    style.SetMeshLook("Bean", bean);
+    // The soap toy: the bar, its board, the slices' pieces and a kitchen knife: a steel blade with
+    // a bright edge and a wooden handle.
     style.SetMeshLook("SoapBar", {.shape = S::Box});
     style.SetMeshLook("SoapBoard", {.shape = S::Box, .shade = 0.9f});
     style.SetMeshLook("SoapPiece", {.shape = S::Box, .shade = 1.05f});
-    style.SetMeshLook("Knife", {.shape = S::Box, .shade = 1.1f});
+    MeshLook knife{.shape = S::Box, .shadow = 0.8f};
+    knife.parts = {
+        {S::Box, {0, 0.05f, 0.12f}, {0.22f, 0.7f, 0.76f}, {}, 1.1f},
+        {S::Box, {0, -0.33f, 0.12f}, {0.12f, 0.08f, 0.76f}, {}, 1, Hex(0xF4F7FB)},
+        {S::Box, {0, 0.12f, -0.42f}, {0.7f, 0.5f, 0.34f}, {}, 1, wood},
+        {S::Cylinder, {0, 0.12f, -0.56f}, {0.72f, 0.06f, 0.06f}, {90, 0, 0}, 1, darkWood},
+    };
+    style.SetMeshLook("Knife", knife);
+    // The spinner toy: three round lobes with weights round a bearing, on arms, turning on a post
+    // over a round foot.
+    MeshLook spinner{.shape = S::Cylinder};
+    spinner.parts = {
+        {S::Cylinder, {0, 0, 0}, {0.34f, 1.3f, 0.34f}, {}, 0.85f},
+        {S::Cylinder, {0, 0, 0}, {0.2f, 1.7f, 0.2f}, {}, 1, stripe},
+    };
+    for (int lobe = 0; lobe < 3; ++lobe) {
+        const float a = engine::Deg2Rad * (90.0f + 120.0f * static_cast<float>(lobe));
+        const float c = std::cos(a), sn = std::sin(a);
+        const float yaw = std::atan2(c, sn) / engine::Deg2Rad;
+        spinner.parts.push_back({S::Box, {0.17f * c, 0, 0.17f * sn}, {0.18f, 0.9f, 0.34f}, {0, yaw, 0}});
+        spinner.parts.push_back({S::Cylinder, {0.33f * c, 0, 0.33f * sn}, {0.34f, 1, 0.34f}});
+        spinner.parts.push_back({S::Cylinder, {0.33f * c, 0, 0.33f * sn}, {0.19f, 1.2f, 0.19f}, {}, 1, ink});
+    }
+    style.SetMeshLook("FidgetSpinner", spinner);
+    MeshLook stand{.shape = S::Cylinder, .shadow = 1.4f};
+    stand.parts = {
+        {S::Cylinder, {0, -0.46f, 0}, {1.1f, 0.08f, 1.1f}, {}, 1, ink},
+        {S::Cylinder, {0, -0.04f, 0}, {0.2f, 0.8f, 0.2f}, {}, 1, Hex(0xD8DEE9)},
+        {S::Dome, {0, 0.38f, 0}, {0.36f, 0.1f, 0.36f}, {}, 1, Hex(0xD8DEE9)},
+    };
+    style.SetMeshLook("SpinnerStand", stand);
+    // A toy's hint: a hand pointing down at it, bobbing.
+    MeshLook hand{.shape = S::Ball, .bob = 0.06f};
+    hand.parts = {
+        {S::Ball, {0, 0.14f, 0}, {0.8f, 0.5f, 0.55f}, {}, 1, skin},
+        {S::Cylinder, {-0.08f, -0.24f, 0}, {0.2f, 0.55f, 0.2f}, {}, 1, skin},
+        {S::Ball, {-0.08f, -0.5f, 0}, {0.2f, 0.14f, 0.2f}, {}, 1, skin},
+        {S::Ball, {0.32f, 0.02f, 0.05f}, {0.2f, 0.3f, 0.2f}, {0, 0, 30}, 1, skin},
+        {S::Cylinder, {0, 0.42f, 0}, {0.56f, 0.12f, 0.44f}, {}, 1, stripe},
+    };
+    style.SetMeshLook("PointingHand", hand);
+
+    // Decorations: an arch of the portals' colour round a glowing door, a workbench with its
+    // tools, a helipad with its balloon, a flower bed and a signpost.
+    MeshLook arch{.shape = S::Box};
+    arch.parts = {
+        {S::Box, {-0.42f, -0.06f, 0}, {0.16f, 0.88f, 1}},
+        {S::Box, {0.42f, -0.06f, 0}, {0.16f, 0.88f, 1}},
+        {S::Box, {0, 0.42f, 0}, {1.04f, 0.16f, 1.2f}, {}, 1.08f},
+        {S::Box, {0, -0.05f, 0}, {0.68f, 0.8f, 0.3f}, {}, 1, Hex(0xD9C2FF)},
+        {S::Ball, {0, 0.42f, -0.6f}, {0.12f, 0.12f, 0.4f}, {}, 1, Hex(0xFFD23F)},
+        {S::Box, {0, -0.48f, 0}, {1.1f, 0.04f, 1.8f}, {}, 0.75f},
+    };
+    style.SetMeshLook("TeleportArch", arch);
+    MeshLook bench{.shape = S::Box};
+    bench.parts = {
+        {S::Box, {0, 0.06f, 0}, {1, 0.12f, 1}},
+        {S::Box, {-0.42f, -0.22f, -0.38f}, {0.08f, 0.56f, 0.1f}, {}, 1, darkWood},
+        {S::Box, {0.42f, -0.22f, -0.38f}, {0.08f, 0.56f, 0.1f}, {}, 1, darkWood},
+        {S::Box, {-0.42f, -0.22f, 0.38f}, {0.08f, 0.56f, 0.1f}, {}, 1, darkWood},
+        {S::Box, {0.42f, -0.22f, 0.38f}, {0.08f, 0.56f, 0.1f}, {}, 1, darkWood},
+        {S::Box, {-0.2f, 0.2f, 0}, {0.36f, 0.12f, 0.22f}, {}, 1, Hex(0x8A94A6)},
+        {S::Cylinder, {0.22f, 0.24f, 0.1f}, {0.12f, 0.2f, 0.16f}, {}, 1, Hex(0xE2736A)},
+        {S::Box, {0.22f, 0.18f, -0.2f}, {0.3f, 0.06f, 0.08f}, {0, 30, 0}, 1, Hex(0xFFD23F)},
+    };
+    style.SetMeshLook("Workbench", bench);
+    MeshLook helipad{.shape = S::Cylinder};
+    helipad.parts = {
+        {S::Cylinder, {0, 0, 0}, {1, 1, 1}},
+        {S::Box, {-0.18f, 0.55f, 0}, {0.08f, 0.1f, 0.5f}, {}, 1, Hex(0xFFD23F)},
+        {S::Box, {0.18f, 0.55f, 0}, {0.08f, 0.1f, 0.5f}, {}, 1, Hex(0xFFD23F)},
+        {S::Box, {0, 0.55f, 0}, {0.36f, 0.1f, 0.08f}, {}, 1, Hex(0xFFD23F)},
+        {S::Cylinder, {0.36f, 6, 0.36f}, {0.01f, 12, 0.01f}, {}, 1, Hex(0x8A94A6)},
+        {S::Ball, {0.36f, 14, 0.36f}, {0.22f, 6, 0.22f}, {}, 1, Hex(0xE2736A)},
+    };
+    style.SetMeshLook("Helipad", helipad);
+    MeshLook flowers{.shape = S::Box};
+    flowers.parts = {{S::Box, {0, -0.3f, 0}, {1, 0.4f, 1}, {}, 1, Hex(0x8D6E63)},
+                     {S::Box, {0, -0.08f, 0}, {0.94f, 0.06f, 0.92f}, {}, 1, Hex(0x5B9E4A)}};
+    for (int i = 0; i < 6; ++i) {
+        const float x = -0.36f + 0.144f * static_cast<float>(i), z = i % 2 ? 0.2f : -0.18f;
+        flowers.parts.push_back({S::Cylinder, {x, 0.1f, z}, {0.03f, 0.36f, 0.05f}, {}, 1, Hex(0x3E8E41)});
+        flowers.parts.push_back({S::Ball, {x, 0.3f, z}, {0.14f, 0.22f, 0.24f}, {}, 1, i % 3 ? engine::Color{} : Hex(0xFFD23F)});
+    }
+    style.SetMeshLook("FlowerBed", flowers);
+    MeshLook sign{.shape = S::Box};
+    sign.parts = {
+        {S::Box, {0, 0, 0}, {0.4f, 1, 0.4f}, {}, 0.85f},
+        {S::Box, {0.6f, 0.32f, 0}, {1.8f, 0.16f, 0.25f}, {}, 1.15f},
+        {S::Box, {-0.55f, 0.14f, 0}, {1.5f, 0.14f, 0.25f}, {}, 1.25f},
+    };
+    style.SetMeshLook("Signpost", sign);
     // Trees, toys and coins read as round things.
     for (const char* word : {"Bubble", "Popper", "Tree", "Bush", "Coin", "Palm", "Pine", "Snowman", "Spinner"})
         style.AddMeshWord(word, {S::Cylinder, 0, 0});

@@ -35,7 +35,7 @@ public:
         float press = 0;
         float shade = 1;  // multiplies the colour
         // Drawn as these pieces instead of the one shape, when there are any.
-        std::vector<Part> parts;
+        std::vector<Part> parts = {};
         // A walker's motion, from how fast it goes: a bob of this share of its height per step,
         // and a lean of this many degrees into the way it goes at full speed.
         float walkBob = 0;

@@ -22,6 +22,7 @@
 #include "app/TextGlyphs.h"
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
+#include "app/window/CloseUp.h"
 #include "app/window/DownloadBar.h"
 #include "app/window/PrivacyModal.h"
 #include "app/window/WindowAudio.h"
@@ -35,6 +36,8 @@
 #include "engine/RectTransform.h"
 #include "engine/UI.h"
 #include "game/play/BackKey.h"
+#include "game/ui/OptionPopup.h"
+#include "game/ui/OptionToggle.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupSystem.h"
 #include "game/world/World.h"
@@ -88,7 +91,7 @@ std::unique_ptr<AppWindow> Window::Open(engine::Engine& engine, const fs::path& 
 }
 
 Window::Window(engine::Engine& engine, fs::path settingsFile)
-    : _engine(engine), _settingsFile(std::move(settingsFile)), _settings(WindowSettings::Load(_settingsFile)) {}
+    : _engine(&engine), _settingsFile(std::move(settingsFile)), _settings(WindowSettings::Load(_settingsFile)) {}
 
 bool Window::Create(std::string& error) {
     // The program handles interrupts itself, ending the run with its quit notification.
@@ -169,7 +172,7 @@ bool Window::Create(std::string& error) {
     std::error_code ec;
     const std::string font = Bundle::Font().string();
     // Every character the shipped texts use, so none shows as a box; one the font lacks is said.
-    const std::vector<std::string> texts = TextGlyphs::ShippedTexts(_engine.Config().resourcesDir);
+    const std::vector<std::string> texts = TextGlyphs::ShippedTexts(_engine->Config().resourcesDir);
     _glyphs = TextGlyphs::AtlasCodePoints(texts);
     for (uint32_t cp : _glyphs)
         if (cp <= 0xFFFF) _glyphRanges.insert(_glyphRanges.end(), {static_cast<ImWchar>(cp), static_cast<ImWchar>(cp)});
@@ -193,13 +196,10 @@ bool Window::Create(std::string& error) {
         return false;
     }
 
-    _scene = std::make_unique<SceneView>();
-    if (!_scene->Init(error)) return false;
-    _ui = std::make_unique<UiView>(std::move(fonts));
+    _fonts = fonts;
     _input = std::make_unique<WindowInput>();
     _ads = std::make_unique<AdOverlay>();
-    if (auto audio = WindowAudio::Open(_engine.Config().resourcesDir)) _engine.GetAudio().SetBackend(std::move(audio));
-    UpdateScreenSize();
+    if (!StartViews(error)) return false;
     _urlKey = platform::UrlOpener::Opened().Add([this](const std::string& url) { OnUrlOpened(url); });
     _listeningToUrls = true;
     KeepLibrariesMapped();
@@ -207,11 +207,42 @@ bool Window::Create(std::string& error) {
     return true;
 }
 
+bool Window::StartViews(std::string& error) {
+    // Fresh views: what they remember (walkers' steps, pulses, bursts) belongs to one engine's objects.
+    _scene = std::make_unique<SceneView>();
+    if (!_scene->Init(error)) return false;
+    _ui = std::make_unique<UiView>(_fonts);
+    if (auto audio = WindowAudio::Open(_engine->Config().resourcesDir)) _engine->GetAudio().SetBackend(std::move(audio));
+    _input->Attach();
+    UpdateScreenSize();
+    _rumbleChecked = false;
+    _sceneTextsChecked = false;
+    _fullscreenToggle = {};
+    _fullscreenWanted.reset();
+    return true;
+}
+
+void Window::Detach() {
+    if (!_engine) return;
+    _input->ReleaseAll();
+    // The sound goes with the engine it plays for.
+    _engine->GetAudio().SetBackend(nullptr);
+    _engine = nullptr;
+}
+
+void Window::Attach(engine::Engine& engine) {
+    Detach();
+    _engine = &engine;
+    SDL_GL_MakeCurrent(_window, _context);
+    std::string error;
+    if (!StartViews(error)) engine::Console::Error("Window: the view cannot start again: " + error);
+}
+
 Window::~Window() {
     if (_listeningToUrls) platform::UrlOpener::Opened().Remove(_urlKey);
     ReapBrowsers();
     // The sound goes before SDL does; the model keeps running silent.
-    _engine.GetAudio().SetBackend(nullptr);
+    if (_engine) _engine->GetAudio().SetBackend(nullptr);
     if (_window) {
         KeepPlacement();
         _settings.Save(_settingsFile);
@@ -289,7 +320,7 @@ void Window::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     if (w > 0 && h > 0)
-        _engine.SetScreenSize(UiView::FitScreen({static_cast<float>(w), static_cast<float>(h)}, engine::EngineConfig{}.screenSize));
+        _engine->SetScreenSize(UiView::FitScreen({static_cast<float>(w), static_cast<float>(h)}, engine::EngineConfig{}.screenSize));
 }
 
 int64_t Window::Pace() {
@@ -347,11 +378,11 @@ bool Window::PumpEvents() {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     _input->ReleaseAll();
                     if (onFocusChanged) onFocusChanged(false);
-                    else _engine.SendAppFocus(false);
+                    else _engine->SendAppFocus(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (onFocusChanged) onFocusChanged(true);
-                    else _engine.SendAppFocus(true);
+                    else _engine->SendAppFocus(true);
                     break;
                 default: break;
             }
@@ -363,7 +394,7 @@ bool Window::PumpEvents() {
             (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
              (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
             ToggleFullscreen();
-        _input->Handle(e, windowSize, _engine.ScreenSize(), AdOverlay::TakesPointer());
+        _input->Handle(e, windowSize, _engine->ScreenSize(), AdOverlay::TakesPointer());
     }
     return !_closed;
 }
@@ -378,8 +409,8 @@ void Window::PressControllerButton(Uint8 button) {
             float best = 0;
             int bestCanvas = -1;
             const std::vector<engine::Canvas*> canvases = engine::UI::CanvasesInDrawOrder();
-            const engine::Vec2 middle = _engine.ScreenSize() * 0.5f;
-            for (engine::Button* b : _engine.GetScenes().FindObjectsOfType<engine::Button>()) {
+            const engine::Vec2 middle = _engine->ScreenSize() * 0.5f;
+            for (engine::Button* b : _engine->GetScenes().FindObjectsOfType<engine::Button>()) {
                 const auto* rect = b->GetComponent<engine::RectTransform>();
                 if (!rect || !b->Interactable() || !engine::UI::CanReceivePointer(*b)) continue;
                 const auto at = std::find(canvases.begin(), canvases.end(), rect->GetCanvas());
@@ -398,27 +429,42 @@ void Window::PressControllerButton(Uint8 button) {
     }
 }
 
-void Window::ShowVibrationWhereItMeansSomething() {
-    if (_rumbleChecked) return;
-    PopupSystem* popups = PopupSystem::Existing();
-    if (!popups) popups = _engine.GetScenes().FindObjectOfType<PopupSystem>();
-    Popup* options = popups ? popups->Find("options") : nullptr;
+void Window::ShowWindowRows() {
+    PopupSystem* popups = PopupSystem::InScene();
+    auto* options = popups ? dynamic_cast<OptionPopup*>(popups->Find("options")) : nullptr;
     if (!options) return;
-    bool rumble = false;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i))
-            if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
-                rumble = rumble || SDL_GameControllerHasRumble(c);
-                SDL_GameControllerClose(c);
-            }
-    if (engine::Transform* row = options->GetTransform().Find("Panel/Vibration")) row->Owner().SetActive(rumble);
-    _rumbleChecked = true;
+    if (!_rumbleChecked) {
+        bool rumble = false;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_IsGameController(i))
+                if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+                    rumble = rumble || SDL_GameControllerHasRumble(c);
+                    SDL_GameControllerClose(c);
+                }
+        if (engine::SceneObject* row = OptionPopup::RowOf(options->vibrationToggle)) row->SetActive(rumble);
+        _rumbleChecked = true;
+    }
+    // The full-screen row is the window's: shown, wired once per options popup, and kept in step
+    // with F11 and Alt+Enter.
+    OptionToggle* fullscreen = options->fullscreenToggle.Get();
+    if (!fullscreen) return;
+    if (_fullscreenToggle.Get() != fullscreen) {
+        _fullscreenToggle = fullscreen;
+        if (engine::SceneObject* row = OptionPopup::RowOf(options->fullscreenToggle)) row->SetActive(true);
+        // Clicked inside a frame; the window changes between frames.
+        fullscreen->OnValueChanged.Add([this](bool on) { _fullscreenWanted = on; });
+    }
+    if (fullscreen->IsOn() != _settings.fullscreen && !_fullscreenWanted) fullscreen->SetValueWithoutNotify(_settings.fullscreen);
 }
 
 bool Window::BeginFrame(int64_t& realMicros) {
     realMicros = std::clamp<int64_t>(Pace(), 1, MaxFrameMicros);
     if (!PumpEvents()) return false;
-    ShowVibrationWhereItMeansSomething();
+    if (_fullscreenWanted) {
+        if (*_fullscreenWanted != _settings.fullscreen) ToggleFullscreen();
+        _fullscreenWanted.reset();
+    }
+    ShowWindowRows();
     _input->ApplyDirection();
     return true;
 }
@@ -452,20 +498,23 @@ void Window::Draw(bool paused) {
     uint64_t start = SDL_GetPerformanceCounter();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
-    const bool world = _engine.GetScenes().FindObjectOfType<World>() != nullptr;
+    const bool world = _engine->GetScenes().FindObjectOfType<World>() != nullptr;
     _scene->SetWater(world);
     // The game's own texts are all there once its world is.
     if (world && !_sceneTextsChecked) {
         _sceneTextsChecked = true;
-        WarnMissingGlyphs(TextGlyphs::SceneTexts(_engine.GetScenes()));
+        WarnMissingGlyphs(TextGlyphs::SceneTexts(_engine->GetScenes()));
     }
-    _scene->Draw(_engine, w, h);
+    const float closeUp = CloseUp::Weight(_engine->GetScenes());
+    _scene->SetCloseUp(closeUp);
+    _ui->SetCloseUp(closeUp);
+    _scene->Draw(*_engine, w, h);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y}, _engine.GetClock().UnscaledTime());
+    _ui->Draw(_engine->ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y}, _engine->GetClock().UnscaledTime());
     DownloadBar::Draw(_overlayFont);
     if (_ads->Draw(_overlayFont)) _adClickAt = SDL_GetPerformanceCounter();
     PrivacyModal::Draw(_overlayFont);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@
 #include "app/window/UiView.h"
 #include "app/window/WindowInput.h"
 #include "app/window/WindowSettings.h"
+#include "engine/Object.h"
 
 #include <imgui.h>
 
 struct ImFont;
+class OptionToggle;
 
 // The desktop window: SDL2 with an OpenGL 3.3 core context and Dear ImGui. Each frame it waits for
 // its turn (60 per second), reports the real time since the last one, feeds the input, and after
@@ -32,10 +35,14 @@ public:
     void Render() override;
     bool Idle(int64_t& realMicros) override;
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
+    void Detach() override;
+    void Attach(engine::Engine& engine) override;
 
 private:
     Window(engine::Engine& engine, std::filesystem::path settingsFile);
     bool Create(std::string& error);
+    // The views, the sound and the screen size for the engine attached.
+    bool StartViews(std::string& error);
     // Waits until the next frame is due; the real time since the previous one.
     int64_t Pace();
     // False when the window was closed.
@@ -49,15 +56,16 @@ private:
     void WarnMissingGlyphs(const std::vector<std::string>& texts);
     // A controller's A presses the UI button nearest the middle, Start opens the options, B closes.
     void PressControllerButton(Uint8 button);
-    // The options' vibration row shows only with a controller that can rumble.
-    void ShowVibrationWhereItMeansSomething();
+    // The options' rows that are the window's: vibration only with a controller that can rumble,
+    // and full screen, which it drives.
+    void ShowWindowRows();
     // F11 / Alt+Enter; kept in the settings.
     void ToggleFullscreen();
     // A link the game opened: the browser, only when a person's press caused it.
     void OnUrlOpened(const std::string& url);
     void ReapBrowsers();
 
-    engine::Engine& _engine;
+    engine::Engine* _engine;  // null while detached
     std::filesystem::path _settingsFile;
     WindowSettings _settings;
     SDL_Window* _window = nullptr;
@@ -66,6 +74,7 @@ private:
     bool _imguiStarted = false;
     std::unique_ptr<SceneView> _scene;
     std::unique_ptr<UiView> _ui;
+    UiView::Fonts _fonts;
     std::unique_ptr<WindowInput> _input;
     std::unique_ptr<AdOverlay> _ads;
     // A person's click on an ad lets one link open while its click tracking runs.
@@ -78,6 +87,8 @@ private:
     bool _closed = false;
     bool _lastPaused = false;
     bool _rumbleChecked = false;
+    engine::Ref<OptionToggle> _fullscreenToggle;
+    std::optional<bool> _fullscreenWanted;  // the options' row asked for it in the last frame
     bool _sceneTextsChecked = false;
     std::set<uint32_t> _glyphs;
     std::vector<ImWchar> _glyphRanges;  // pairs of characters, 0 at the end

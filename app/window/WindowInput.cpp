@@ -80,7 +80,12 @@ float StickAxis(Sint16 value) {
 
 }  // namespace
 
-WindowInput::WindowInput() { engine::Input::SetMouseSimulatesTouch(true); }
+WindowInput::WindowInput() { Attach(); }
+
+void WindowInput::Attach() {
+    engine::Input::SetMouseSimulatesTouch(true);
+    _steering = false;
+}
 
 WindowInput::~WindowInput() {
     for (auto& [id, controller] : _controllers) SDL_GameControllerClose(controller);

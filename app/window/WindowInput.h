@@ -22,6 +22,8 @@ public:
     // pointerTaken: something over the game (an ad) takes the presses; they only count as a
     // person's press.
     void Handle(const SDL_Event& event, engine::Vec2 windowSize, engine::Vec2 pixelSize, bool pointerTaken = false);
+    // Makes the engine's mouse read as touch 0 too; again for each new engine.
+    void Attach();
     // Keys stay held otherwise when the window loses the focus.
     void ReleaseAll();
     // Before each frame: steers the active joystick while a direction is held, and hands it back after.

@@ -114,6 +114,8 @@ MinigameParts BuildMinigameBase(const SceneValues& look, const SceneValues& shar
     SceneObject& hint = scenes.Create("Hint", &root);
     hint.GetTransform().SetLocalPosition(spotAt + shared.Vector("hintOffset", {0.5f, 0.8f, -0.6f}));
     AddShape(hint, shared.Text("hintMesh", "PointingHand"), White, {0.4f, 0.4f, 0.4f});
+    // It shows only while the toy is played, and with the toy, on the play layer.
+    hint.SetLayer(LayerNamed(Game::PlayLayer));
     hint.SetActive(false);
     game.tutorialObject = hint;
     gameOut = &game;

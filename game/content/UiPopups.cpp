@@ -4,13 +4,16 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/Scenes.h"
 #include "engine/Text.h"
 #include "engine/UiRaycaster.h"
+#include "game/boot/ProgressReset.h"
 #include "game/content/SceneValues.h"
 #include "game/content/UiElements.h"
 #include "game/play/BackKey.h"
+#include "game/ui/ConfirmPopup.h"
 #include "game/ui/LinkButton.h"
 #include "game/ui/NoAdPopup.h"
 #include "game/ui/OptionPopup.h"
@@ -51,13 +54,36 @@ OptionToggle& ToggleRow(engine::SceneObject& panel, const char* name, const char
     return toggle;
 }
 
+// A row that is one wide button with its label.
+engine::Button& ButtonRow(engine::SceneObject& panel, const char* name, const char* buttonId, const SceneValues& options,
+                          const char* key, engine::Color color, engine::Color textColor) {
+    engine::SceneObject& row = UiRect(panel, name, options.Section(key));
+    engine::Button& button = UiButton(row, buttonId, "Sprites/UI/Button", color);
+    UiText(row, options.Text(std::string(key) + "Text", name), options.Float("labelFontSize", 44), textColor);
+    return button;
+}
+
 engine::SceneObject& LinkRow(engine::SceneObject& panel, const char* name, const char* buttonId, const SceneValues& options,
                              const char* key, engine::Color textColor) {
-    engine::SceneObject& link = UiRect(panel, name, options.Section(key));
-    UiButton(link, buttonId, "Sprites/UI/Button", {0.85f, 0.88f, 0.95f, 1});
-    UiText(link, options.Text(std::string(key) + "Text", name), options.Float("labelFontSize", 44), textColor);
+    engine::SceneObject& link = ButtonRow(panel, name, buttonId, options, key, {0.85f, 0.88f, 0.95f, 1}, textColor).Owner();
     link.AddComponent<LinkButton>().url = options.Text(std::string(key) + "Url", "");
     return link;
+}
+
+// "Reset progress?" with Yes and No, over the options that asked it.
+void BuildResetConfirmPopup(engine::SceneObject& system, const SceneValues& values) {
+    engine::SceneObject* root = nullptr;
+    engine::SceneObject& panel = UiPopupFrame(system, "ResetConfirmPopup", values, root);
+    root->SetActive(false);
+    const engine::Color text = values.Colour("textColour", {0, 0, 0, 1});
+    UiText(UiRect(panel, "Title", values.Section("title")), values.Text("titleText", "Reset progress?"),
+           values.Float("titleFontSize", 60), text);
+    UiText(UiRect(panel, "Body", values.Section("body")), values.Text("bodyText", ""), values.Float("bodyFontSize", 40), text);
+    auto& popup = root->AddComponent<ConfirmPopup>();
+    popup.id = values.Text("id", OptionPopup::ResetConfirmId);
+    popup.yesButton = UiTextButton(panel, "Yes", "reset_yes", values, "yes", values.Colour("yesColour", White));
+    popup.noButton = UiTextButton(panel, "No", "reset_no", values, "no", values.Colour("noColour", White));
+    popup.onYes.Add(&ProgressReset::Request);
 }
 
 void BuildOptionPopup(engine::SceneObject& system, const SceneValues& options) {
@@ -77,11 +103,22 @@ void BuildOptionPopup(engine::SceneObject& system, const SceneValues& options) {
     auto& popup = popupObject.AddComponent<OptionPopup>();
     popup.id = options.Text("id", "options");
     popup.optionSystem = OptionSystem::Asset();
-    popup.sfxToggle = ToggleRow(panel, "Sound", "option_sfx", options, "sound", "soundText", textColor);
+    popup.panel = panel.GetComponent<engine::RectTransform>();
+    popup.rowsBottomMargin = options.Float("rowsBottomMargin", 70);
+    // The rows stand one under the other; a hidden one leaves no gap, and the panel fits them.
+    engine::SceneObject& rows = UiRect(panel, "Rows", options.Section("rows"));
+    popup.rows = rows.AddComponent<engine::LayoutGroup>(engine::LayoutGroup::Direction::Vertical, options.Float("rowSpacing", 30));
+    popup.sfxToggle = ToggleRow(rows, "Sound", "option_sfx", options, "sound", "soundText", textColor);
     popup.vibrationToggle =
-        ToggleRow(panel, "Vibration", "option_vibration", options, "vibration", "vibrationText", textColor);
-    LinkRow(panel, "PrivacyPolicy", "privacy_policy", options, "privacyPolicy", textColor);
-    LinkRow(panel, "TermsOfService", "terms_of_service", options, "termsOfService", textColor);
+        ToggleRow(rows, "Vibration", "option_vibration", options, "vibration", "vibrationText", textColor);
+    // Only a window can go full screen: it shows and drives this row; elsewhere it stays hidden.
+    popup.fullscreenToggle =
+        ToggleRow(rows, "Fullscreen", "option_fullscreen", options, "fullscreen", "fullscreenText", textColor);
+    popup.fullscreenToggle->GetTransform().Parent()->Owner().SetActive(false);
+    popup.resetButton = ButtonRow(rows, "ResetProgress", "option_reset", options, "resetProgress",
+                                  options.Colour("resetProgressColor", {0.91f, 0.4f, 0.37f, 1}), White);
+    LinkRow(rows, "PrivacyPolicy", "privacy_policy", options, "privacyPolicy", textColor);
+    LinkRow(rows, "TermsOfService", "terms_of_service", options, "termsOfService", textColor);
     engine::SceneObject& close = UiRect(panel, "Close", options.Section("close"));
     popup.closeButton = UiButton(close, "options_close", "Sprites/UI/Close", White);
 }
@@ -102,6 +139,8 @@ PopupSystem& BuildPopups(const SceneValues& popups) {
     canvas.sortingOrder = popups.Int("canvasSortingOrder", 20);
     canvasObject.AddComponent<engine::UiRaycaster>();
     BuildOptionPopup(canvasObject, popups.Section("options"));
+    // After the options, so it stands over them.
+    BuildResetConfirmPopup(canvasObject, popups.Section("resetConfirm"));
     BuildNoAdPopup(canvasObject, popups.Section("noAd"));
     canvasObject.AddComponent<BackKey>();
     // Added after its popups, so it finds them when it wakes.

@@ -42,12 +42,12 @@ bool GameSaver::RequestProgressSave() {
     GameSaver* saver = Existing();
     if (!saver || !saver->IsActiveAndEnabled()) return false;
     // A save under way writes this change anyway.
-    if (!saver->_saving) saver->_progressRequested = true;
+    if (!saver->_saving && !saver->_stopped) saver->_progressRequested = true;
     return true;
 }
 
 void GameSaver::Save(SaveMoment moment) {
-    if (_saving) return;
+    if (_saving || _stopped) return;
     _saving = true;
     // A participant finishing its work may join or leave (a payment recorded, a flight landed):
     // walk a copy, and save the list as it stands afterwards.

@@ -36,6 +36,12 @@ public:
     void Save(SaveMoment moment = SaveMoment::Autosave);
     // Deletes the saved totals and saves none again in this process.
     void Delete();
+    // Saves nothing more in this session, not even a progress asked for in its last frame: the
+    // player's progress is being reset, and no save of it may land after the reset.
+    void StopSaving() {
+        _stopped = true;
+        _progressRequested = false;
+    }
 
 protected:
     void OnFrame() override;
@@ -61,4 +67,5 @@ private:
     engine::Transient<float> _sinceAutosave;
     engine::Transient<bool> _progressRequested;
     engine::Transient<bool> _saving;
+    engine::Transient<bool> _stopped;
 };

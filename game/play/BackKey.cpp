@@ -4,17 +4,15 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "game/play/StoragePopUpController.h"
+#include "game/ui/ConfirmPopup.h"
+#include "game/ui/OptionPopup.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupSystem.h"
 
 namespace {
 constexpr const char* OptionsId = "options";
 
-// The scene's popup system, without making one where there is none.
-PopupSystem* Popups() {
-    if (PopupSystem* cached = PopupSystem::Existing()) return cached;
-    return engine::Scenes::Current().FindObjectOfType<PopupSystem>();
-}
+PopupSystem* Popups() { return PopupSystem::InScene(); }
 
 Popup* OpenOptions() {
     PopupSystem* popups = Popups();
@@ -32,6 +30,12 @@ void BackKey::Back() {
 }
 
 bool BackKey::CloseOpen() {
+    // A question over the options is answered No first.
+    if (PopupSystem* popups = Popups())
+        if (auto* confirm = dynamic_cast<ConfirmPopup*>(popups->Find(OptionPopup::ResetConfirmId)); confirm && confirm->IsOpen()) {
+            confirm->No();
+            return true;
+        }
     if (auto* storage = engine::Scenes::Current().FindObjectOfType<StoragePopUpController>(); storage && storage->IsOpen()) {
         storage->ReqPopUpClose();
         return true;

@@ -1,8 +1,9 @@
 #pragma once
 #include "engine/Component.h"
 
-// The Escape key, as a phone's back button: it closes the storage's upgrade popup when one is
-// open, else opens the options or closes them. A controller's buttons reach the same actions.
+// The Escape key, as a phone's back button: it answers No to the reset question when it is up,
+// else closes the storage's upgrade popup when one is open, else opens the options or closes
+// them. A controller's buttons reach the same actions.
 class BackKey : public engine::Component {
 public:
     ENGINE_COMPONENT(BackKey)
@@ -10,7 +11,8 @@ public:
 
     // What Escape does.
     static void Back();
-    // Closes what is open (the storage popup, else the options); false when nothing was.
+    // Closes what is open (the reset question, the storage popup, else the options); false when
+    // nothing was.
     static bool CloseOpen();
     static void ToggleOptions();
 

@@ -7,6 +7,7 @@
 #include "engine/Console.h"
 #include "engine/EventLog.h"
 #include "engine/Image.h"
+#include "engine/Joystick.h"
 #include "engine/Layers.h"
 #include "engine/Scenes.h"
 #include "engine/Tweens.h"
@@ -59,7 +60,10 @@ void Minigame::OnWake() {
     GameSaver::Register(*this, GameSaver::Order::Minigames);
 }
 
-void Minigame::OnDestroy() { GameSaver::Unregister(*this); }
+void Minigame::OnDestroy() {
+    GameSaver::Unregister(*this);
+    ShowJoystick();
+}
 
 void Minigame::SetCooldownRing() {
     if (!worldUI) return;
@@ -96,6 +100,7 @@ void Minigame::OnTriggerExit(engine::Collider& other) {
 void Minigame::StartGame() {
     if (_active || _movingIn) return;
     if (PlayerController* player = _player->Get()) player->canMove = false;
+    HideJoystick();
     if (engine::VirtualCamera* camera = targetVirtualCamera.Get()) camera->SetEnabled(true);
     if (WorldUIController* label = worldUI.Get()) label->GetTransform().SetLocalScale(engine::Vec3::Zero());
     if (MinigameUIController* ui = _minigameUI->Get()) {
@@ -165,6 +170,7 @@ void Minigame::EndGameFromUI() {
     TurnOffTutorial();
     _active = false;
     if (PlayerController* player = _player->Get()) player->canMove = true;
+    ShowJoystick();
     if (engine::VirtualCamera* camera = targetVirtualCamera.Get()) camera->SetEnabled(false);
     if (WorldUIController* label = worldUI.Get()) label->GetTransform().SetLocalScale(worldUIRestScale);
     if (MinigameUIController* ui = _minigameUI->Get()) ui->SetMinigameIcon(_canActivate);
@@ -178,6 +184,18 @@ void Minigame::EndGameFromUI() {
     engine::Tweens::Rotate(t, _initialRotation, objectTranformDuration)
         .SetEase(objectTransformEase)
         .OnComplete([toyRef] { SetLayerOf(toyRef, RestLayer); });
+}
+
+void Minigame::HideJoystick() {
+    engine::Joystick* joystick = engine::Joystick::Active();
+    if (!joystick) return;
+    _hiddenJoystick = engine::Ref<engine::SceneObject>(joystick->Owner());
+    joystick->Owner().SetActive(false);
+}
+
+void Minigame::ShowJoystick() {
+    if (engine::SceneObject* stick = _hiddenJoystick->Get()) stick->SetActive(true);
+    _hiddenJoystick = engine::Ref<engine::SceneObject>();
 }
 
 void Minigame::TurnOnTutorial(float delay) {

@@ -31,6 +31,7 @@ class Minigame : public engine::Component, public ILandObject, public IPlacedObj
 public:
     static constexpr float CooldownSeconds = 60;
     static constexpr const char* SnapshotName = "minigames";
+    static constexpr const char* SavePrefix = "minigame_cooldown_";
     static constexpr const char* PlayLayer = "UI";
     static constexpr const char* RestLayer = "Building";
 
@@ -59,7 +60,7 @@ public:
     TileType PlacedOn() const override { return TileType::Minigame; }
     int PlacedObjectId() const override { return id; }
 
-    std::string SaveKey() const { return "minigame_cooldown_" + std::to_string(id); }
+    std::string SaveKey() const { return SavePrefix + std::to_string(id); }
     float Cooldown() const { return _cooldown; }
     bool CanActivate() const { return _canActivate; }
     bool IsActive() const { return _active; }
@@ -97,6 +98,10 @@ private:
     void SaveCooldown() const;
     void Record(const char* action) const;
     void BeginPlay();
+    // The on-screen stick is put away while a toy is played: the player stands still, and a
+    // finger on the toy must not drag it.
+    void HideJoystick();
+    void ShowJoystick();
     static engine::Routine ShowHintLater(engine::Ref<Minigame> self, float delay);
 
     engine::Transient<bool> _canActivate = false;
@@ -106,6 +111,7 @@ private:
     engine::Transient<engine::Ref<PlayerController>> _player;
     engine::Transient<engine::Ref<MinigameUIController>> _minigameUI;
     engine::Transient<engine::Ref<engine::Volume>> _volume;
+    engine::Transient<engine::Ref<engine::SceneObject>> _hiddenJoystick;
     float _prevProgress = 0;
     engine::Vec3 _initialPosition;
     engine::Vec3 _initialRotation;

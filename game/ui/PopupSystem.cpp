@@ -5,6 +5,7 @@
 #include "engine/Console.h"
 #include "engine/EventLog.h"
 #include "engine/SceneObject.h"
+#include "engine/Scenes.h"
 #include "game/ui/Popup.h"
 
 
@@ -33,6 +34,11 @@ void PopupSystem::Adopt(Popup& popup) {
     // A popup already below the system stays where it is.
     if (&root == &self || self.IsChildOf(root)) return;
     root.SetParent(&self);
+}
+
+PopupSystem* PopupSystem::InScene() {
+    if (PopupSystem* cached = Existing()) return cached;
+    return engine::Scenes::Current().FindObjectOfType<PopupSystem>();
 }
 
 Popup* PopupSystem::Find(const std::string& id) const {

@@ -31,6 +31,8 @@ public:
 
     // The registered popup, or null.
     Popup* Find(const std::string& id) const;
+    // The scene's popup system, without making one where there is none.
+    static PopupSystem* InScene();
 
 protected:
     void OnWake() override;

@@ -1,6 +1,7 @@
 # The window at the moments a new player meets: the first launch with the privacy popup, half a
-# minute of play, a storage's upgrades, the options, a toy in play, a 1920x1080 window and a
-# portrait one. The pictures are kept as artefacts; the storage popup's panel is opaque.
+# minute of play, a storage's upgrades, the options and their reset question, a toy in play, a
+# 1920x1080 window and a portrait one. The pictures are kept as artefacts; the storage popup's
+# panel is opaque.
 source "$(dirname "$0")/lib/common.bash"
 
 command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
@@ -40,6 +41,16 @@ shoot storage 1280x720 4 "$storage_save" '0 consent accept\n0.5 key Digit4\n1.5 
 has_event "$work/storage.jsonl" 'e["type"] == "PlayerEnter" and e["objectType"] == "Storage"'
 shoot options 1280x720 3.5 "" '0 consent accept\n2.5 key Escape\n'
 has_event "$work/options.jsonl" 'e["type"] == "popup" and e["action"] == "opened" and e["id"] == "options"'
+shoot reset_confirm 1280x720 3.5 "" '0 consent accept\n2.5 key Escape\n3 click option_reset\n'
+has_event "$work/reset_confirm.jsonl" 'e["type"] == "popup" and e["action"] == "opened" and e["id"] == "reset_confirm"'
+# Yes: the same window goes on with the game booted afresh.
+shoot after_reset 1280x720 6 "$storage_save" '0 consent accept\n2 key Escape\n2.5 click option_reset\n3 click reset_yes\n'
+has_event "$work/after_reset.jsonl" 'e["type"] == "reset" and e["action"] == "done" and "world_data" in e["files"]'
+has_event "$work/after_reset.jsonl" 'e["type"] == "loading" and e.get("complete") and e["t"] > 3'
+# The options' full-screen row is the window's: it switches and is kept like F11.
+shoot fullscreen 1280x720 3.5 "" '0 consent accept\n2 key Escape\n2.5 click option_fullscreen\n'
+python3 -c "import json, sys; sys.exit(0 if json.load(open('$work/fullscreen/window.json')).get('fullscreen') is True else 1)" ||
+    fail "the full-screen row did not switch to full screen: $(cat "$work/fullscreen/window.json")"
 shoot toy 1280x720 13 "" '0 consent accept\n0.5 key Digit4\n1.5 move 0 -1\n2.5 stop\n3 teleport 101002\n3.1 move -1 0\n4.5 stop\n5 teleport 101001\n5.1 move -1 0\n6.5 stop\n7 teleport 101004\n7.1 move 0 -1\n8.5 stop\n9 teleport 101022\n9.1 move 0 1\n10.5 stop\n11.5 click minigame_start\n'
 has_event "$work/toy.jsonl" 'e["type"] == "minigame" and e["action"] == "started"'
 shoot wide 1920x1080 3 "" '0 consent accept\n1.5 move 1 0.3\n2.5 stop\n'

@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/Joystick.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/VirtualCamera.h"
@@ -51,6 +52,7 @@ protected:
         overlay.SetActive(false);
         ui->minigameOverlay = overlay;
         hud.SetActive(true);
+        joystick = &scenes.Create("Joystick").AddComponent<engine::Joystick>();
 
         engine::SceneObject& root = scenes.Create("Spinner_10101");
         root.SetActive(false);
@@ -117,7 +119,10 @@ protected:
         }
     }
 
+    bool StickShown() const { return joystick->Owner().ActiveSelf() && engine::Joystick::Active() == joystick; }
+
     MinigameUIController* ui = nullptr;
+    engine::Joystick* joystick = nullptr;
     FidgetSpinner* spinner = nullptr;
     PlayerController* player = nullptr;
 };
@@ -171,6 +176,7 @@ TEST_F(MinigameTest, FourteenTurnsByFingerPayTheRewardAndStartAMinuteOfCooldown)
     EXPECT_EQ(Totals().ResourcesDictionary().Get("Spinner"), 10);
     EXPECT_FLOAT_EQ(ui->progressSlider->Value(), 1);
     EXPECT_TRUE(player->canMove);
+    EXPECT_TRUE(StickShown());
     EXPECT_FALSE(ui->IsOverlayShown());
     EXPECT_FALSE(ui->IsIconShown()) << "cooling down now";
     EXPECT_FALSE(spinner->CanActivate());
@@ -233,20 +239,25 @@ TEST_F(MinigameTest, LeavingThroughTheOverlayPaysNothingAndKeepsTheToyOffered) {
     Build();
     Engine().Step();
     Enter();
+    EXPECT_TRUE(StickShown());
     Play();
+    EXPECT_FALSE(StickShown()) << "the stick is put away while the toy is played";
     ui->EndMinigame();
     EXPECT_FALSE(spinner->IsActive());
     EXPECT_TRUE(player->canMove);
+    EXPECT_TRUE(StickShown());
     EXPECT_TRUE(spinner->CanActivate());
     EXPECT_TRUE(ui->IsIconShown());
     EXPECT_EQ(player->GetInventory().Count("Spinner"), 0);
 
     // A leave while the toy is still moving in cancels the game for good.
     ui->StartMinigame();
+    EXPECT_FALSE(StickShown());
     ui->EndMinigame();
     Engine().AdvanceSeconds(1);
     EXPECT_FALSE(spinner->IsActive());
     EXPECT_TRUE(player->canMove);
+    EXPECT_TRUE(StickShown());
 }
 
 TEST_F(MinigameTest, TheHintShowsAfterTheGameStartsAndAgainWhenProgressStalls) {

@@ -10,6 +10,10 @@
 #include "engine/Scenes.h"
 #include "engine/Text.h"
 #include "game/content/GameScenes.h"
+#include "engine/LayoutGroup.h"
+#include "game/ui/OptionPopup.h"
+#include "game/ui/OptionToggle.h"
+#include "game/ui/PopupSystem.h"
 #include "game/world/World.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -96,4 +100,44 @@ TEST_F(ShippedLayoutTest, HudElementsNeverOverlapAndStayOnTheScreen) {
                     << parts[i]->name << " covers " << parts[j]->name << " at " << at;
         }
     }
+}
+
+// The shipped options: the rows stand one under the other inside the panel, a row's spacing apart,
+// whichever rows are shown (the vibration row hides on a desktop without rumble, the full-screen
+// row shows only in a window), and the panel ends its margin below the last.
+TEST_F(ShippedLayoutTest, TheOptionsRowsStackInsideThePanelWithNoGapForAHiddenRow) {
+    auto* options = dynamic_cast<OptionPopup*>(PopupSystem::InScene()->Open("options"));
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->rows && options->panel && options->vibrationToggle && options->fullscreenToggle);
+    auto check = [&](const std::vector<std::string>& names) {
+        game.Engine().RunFrames(40);
+        const engine::Rect panel = options->panel->ScreenRect();
+        std::vector<std::string> shown;
+        const engine::Rect* above = nullptr;
+        std::vector<engine::Rect> rects;
+        float scale = 1;  // screen pixels per unit of the popup's layout
+        for (const engine::Transform* child : options->rows->GetTransform().Children())
+            if (child->Owner().ActiveSelf()) {
+                shown.push_back(child->Owner().name);
+                const auto* rect = child->Owner().GetComponent<engine::RectTransform>();
+                rects.push_back(rect->ScreenRect());
+                scale = rects.back().size.y / rect->size.y;
+            }
+        EXPECT_EQ(shown, names);
+        for (const engine::Rect& r : rects) {
+            EXPECT_TRUE(r.min.x >= panel.min.x && r.Max().x <= panel.Max().x && r.min.y > panel.min.y &&
+                        r.Max().y < panel.Max().y)
+                << "a row leaves the panel";
+            if (above) EXPECT_NEAR(above->min.y - r.Max().y, options->rows->spacing * scale, 0.5f) << "a gap between rows";
+            above = &r;
+        }
+        ASSERT_FALSE(rects.empty());
+        EXPECT_NEAR(rects.back().min.y - panel.min.y, options->rowsBottomMargin * scale, 0.5f);
+    };
+    check({"Sound", "Vibration", "ResetProgress", "PrivacyPolicy", "TermsOfService"});
+    OptionPopup::RowOf(options->vibrationToggle)->SetActive(false);
+    OptionPopup::RowOf(options->fullscreenToggle)->SetActive(true);
+    check({"Sound", "Fullscreen", "ResetProgress", "PrivacyPolicy", "TermsOfService"});
+    OptionPopup::RowOf(options->fullscreenToggle)->SetActive(false);
+    check({"Sound", "ResetProgress", "PrivacyPolicy", "TermsOfService"});
 }
