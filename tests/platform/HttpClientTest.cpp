@@ -103,11 +103,13 @@ TEST(HttpClient, RealThreadsAndLibcurlAgainstALoopbackServer) {
     HttpClient client(std::make_shared<CurlTransport>(), std::make_shared<SystemThreadStarter>());
     auto out = std::make_shared<Outcome>();
     engine::FireAndForget(Await(client.SendAsync(HttpRequest::Get(http.Url("/config"))), out), "request");
-    // Wait (bounded) for the worker to hand the continuation to the main-thread queue.
-    for (int i = 0; i < 1000 && engine::MainThread::Pending() == 0; ++i)
+    // Frames run (bounded) until the worker's answer has been handed to the main thread; it is
+    // never finished outside a frame.
+    for (int i = 0; i < 1000 && !out->done; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(out->done);
-    e.Step();
+        EXPECT_FALSE(out->done);
+        e.Step();
+    }
     ASSERT_TRUE(out->done);
     EXPECT_EQ(out->thread, std::this_thread::get_id());
     EXPECT_EQ(out->response.status, 200);

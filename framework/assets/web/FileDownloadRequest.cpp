@@ -175,6 +175,7 @@ void FileDownloadRequest::FileDownloadThreadProcessor() {
     _transferDone.store(true);
     OnTransferEnded(response, part);
     sleeper->Leave();
+    { std::lock_guard raised(_timeOutRaising); }
     _inFlight->End();
 }
 
@@ -187,9 +188,12 @@ void FileDownloadRequest::Watchdog() {
     }
     // The outcome is raised (or posted) before the transfer hears the cancel, so it is out before
     // the transfer ends the work in flight.
-    if (!_transferDone.load() && TryFinish()) {
-        FailRequest(FileDownloaderStatusCode::GetMessage(FileDownloaderStatusCode::Timeout), FileDownloaderStatusCode::Timeout);
-        _cancel->Cancel();
+    {
+        std::lock_guard raising(_timeOutRaising);
+        if (!_transferDone.load() && TryFinish()) {
+            FailRequest(FileDownloaderStatusCode::GetMessage(FileDownloaderStatusCode::Timeout), FileDownloaderStatusCode::Timeout);
+            _cancel->Cancel();
+        }
     }
     sleeper->Leave();
 }

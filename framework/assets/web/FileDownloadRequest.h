@@ -87,6 +87,10 @@ private:
     std::atomic<bool> _started{false};
     std::atomic<bool> _finished{false};
     std::atomic<bool> _transferDone{false};
+    // Held by the watchdog while it decides on and raises a time-out; the transfer takes it before
+    // it ends the work in flight, so a time-out raised as the transfer ends is out before anyone
+    // waiting for the download goes on.
+    std::mutex _timeOutRaising;
     std::atomic<int64_t> _waitsWithoutProgress{0};
     std::atomic<int> _lastPercent{-1};
     std::atomic<int> _pendingPercent{0};
