@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 void LogFileWriteReports();
+// ReadFile without waiting for the writer: for the writer itself, and once it has been waited for.
+std::optional<std::string> ReadSettled(const fs::path& path, std::string* error);
 
 std::mutex faultMutex;
 AtomicWriteFault fault;
@@ -49,8 +51,22 @@ struct BatchedFile {
     std::string content;
 };
 
+// A backup to keep when the batch lands, before its files are written.
+struct BatchedBackup {
+    fs::path path;
+    fs::path backup;
+    KeepText keep;
+};
+
+// What a batch hands to the writer.
+struct Batch {
+    std::vector<BatchedBackup> backups;
+    std::vector<BatchedFile> files;
+    bool Empty() const { return backups.empty() && files.empty(); }
+};
+
 thread_local int batchDepth = 0;
-thread_local std::vector<BatchedFile> batchFiles;
+thread_local Batch openBatch;
 
 std::string FailureText(const fs::path& target, const std::string& why) {
     return "Could not write " + target.string() + ": " + why;
@@ -122,6 +138,38 @@ std::string SyncFolder(const fs::path& folder) {
     return warning;
 }
 
+// Writes the file at once (temporary copy, rename, folder sync); the error text when it failed.
+bool WriteNow(const fs::path& path, std::string_view content, std::string& error, std::string& warning) {
+    std::optional<fs::path> tmp = WriteTemporary(path, content, error);
+    if (!tmp || !RenameIntoPlace({path, *tmp}, error)) return false;
+    warning = SyncFolder(path.parent_path());
+    return true;
+}
+
+// KeepBackup's work; what went wrong goes to reports.
+void BackUp(const BatchedBackup& step, std::vector<std::pair<LogLevel, std::string>>& reports) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(step.path, ec))) return;
+    std::optional<std::string> current = ReadSettled(step.path, nullptr);
+    if (!current || (step.keep && !step.keep(*current))) return;
+    fs::path link = step.backup;
+    link += ".tmp" + std::to_string(::getpid());
+    fs::remove(link, ec);
+    if (::link(step.path.c_str(), link.c_str()) == 0) {
+        fs::rename(link, step.backup, ec);
+        // A rename onto another link of the same file does nothing and keeps the link: the backup
+        // already is this file when the previous write of the path has not landed yet.
+        const bool kept = !ec;
+        fs::remove(link, ec);
+        if (kept) return;
+    }
+    std::string error, warning;
+    if (!WriteNow(step.backup, *current, error, warning))
+        reports.emplace_back(LogLevel::Warning, "Save file " + step.path.string() + " could not be backed up");
+    else if (!warning.empty())
+        reports.emplace_back(LogLevel::Warning, warning);
+}
+
 // The one background writer: lands batches in the order they were handed over. Its failures are
 // logged on the main thread (the log reaches the event stream, which reads the engine's clock).
 class Writer {
@@ -135,10 +183,10 @@ public:
         if (_thread.joinable()) _thread.join();
     }
 
-    void Hand(std::vector<BatchedFile> files) {
+    void Hand(Batch batch) {
         {
             std::lock_guard lock(_mutex);
-            _queue.push_back(std::move(files));
+            _queue.push_back(std::move(batch));
             ++_pending;
             if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
         }
@@ -166,10 +214,10 @@ private:
         for (;;) {
             _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
             if (_queue.empty()) return;
-            std::vector<BatchedFile> files = std::move(_queue.front());
+            Batch batch = std::move(_queue.front());
             _queue.pop_front();
             lock.unlock();
-            std::vector<std::pair<LogLevel, std::string>> reports = Land(files);
+            std::vector<std::pair<LogLevel, std::string>> reports = Land(batch);
             lock.lock();
             bool report = !reports.empty();
             for (auto& r : reports) _reports.push_back(std::move(r));
@@ -183,11 +231,12 @@ private:
         }
     }
 
-    static std::vector<std::pair<LogLevel, std::string>> Land(const std::vector<BatchedFile>& files) {
+    static std::vector<std::pair<LogLevel, std::string>> Land(const Batch& batch) {
         std::vector<std::pair<LogLevel, std::string>> reports;
+        for (const BatchedBackup& backup : batch.backups) BackUp(backup, reports);
         // Every file flushed first, so the renames follow one another with nothing in between.
         std::vector<StagedWrite> staged;
-        for (const BatchedFile& file : files) {
+        for (const BatchedFile& file : batch.files) {
             std::string error;
             if (auto tmp = WriteTemporary(file.target, file.content, error)) staged.push_back({file.target, *tmp});
             else reports.emplace_back(LogLevel::Error, FailureText(file.target, error));
@@ -205,7 +254,7 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake, _idle;
-    std::deque<std::vector<BatchedFile>> _queue;
+    std::deque<Batch> _queue;
     std::atomic<int> _pending{0};
     std::vector<std::pair<LogLevel, std::string>> _reports;
     bool _stop = false;
@@ -262,25 +311,34 @@ void SetAtomicWriteFault(AtomicWriteFault beforeRename) {
 
 bool WriteFileAtomically(const fs::path& path, std::string_view content) {
     if (batchDepth > 0) {
-        batchFiles.push_back({path, std::string(content)});
+        openBatch.files.push_back({path, std::string(content)});
         return true;
     }
     Settle();
-    std::string error;
-    std::optional<fs::path> tmp = WriteTemporary(path, content, error);
-    if (!tmp) return Fail(path, error);
-    if (!RenameIntoPlace({path, *tmp}, error)) return Fail(path, error);
-    if (std::string warning = SyncFolder(path.parent_path()); !warning.empty()) Console::Warning(warning);
+    std::string error, warning;
+    if (!WriteNow(path, content, error, warning)) return Fail(path, error);
+    if (!warning.empty()) Console::Warning(warning);
     return true;
+}
+
+void KeepBackup(const fs::path& path, const fs::path& backup, KeepText keep) {
+    if (batchDepth > 0) {
+        openBatch.backups.push_back({path, backup, std::move(keep)});
+        return;
+    }
+    Settle();
+    std::vector<std::pair<LogLevel, std::string>> reports;
+    BackUp({path, backup, std::move(keep)}, reports);
+    for (auto& [level, text] : reports) Console::Write(level, text);
 }
 
 AtomicWriteBatch::AtomicWriteBatch() { ++batchDepth; }
 
 AtomicWriteBatch::~AtomicWriteBatch() {
     if (--batchDepth > 0) return;
-    std::vector<BatchedFile> files;
-    files.swap(batchFiles);
-    if (!files.empty()) TheWriter().Hand(std::move(files));
+    Batch batch;
+    std::swap(batch, openBatch);
+    if (!batch.Empty()) TheWriter().Hand(std::move(batch));
 }
 
 bool AtomicWriteBatch::IsOpen() { return batchDepth > 0; }
@@ -289,6 +347,11 @@ void WaitForFileWrites() { Settle(); }
 
 std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
     Settle();
+    return ReadSettled(path, error);
+}
+
+namespace {
+std::optional<std::string> ReadSettled(const fs::path& path, std::string* error) {
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -326,6 +389,7 @@ std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
     out.resize(done);
     return out;
 }
+}  // namespace
 
 std::optional<fs::path> MoveAside(const fs::path& path, std::string* error) {
     Settle();

@@ -31,6 +31,16 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
 // the number of files removed.
 int RemoveLeftoverTempFiles(const std::filesystem::path& folder);
 
+// Keeps the current content of `path` as `backup` before a later write replaces it: a hard link
+// when the file system has them (no copy, and the atomic rename of the new file leaves the linked
+// old content in place), else an atomic copy. Nothing is kept when there is no regular file at
+// `path`, it cannot be read, or `keep` refuses its text, so a bad file never replaces a good
+// backup. Inside a batch it is the writer's first step when the batch lands, before any file is
+// written, so it keeps the file as the batch found it; otherwise it is done at once. A failure is
+// a logged warning.
+using KeepText = std::function<bool(const std::string& text)>;
+void KeepBackup(const std::filesystem::path& path, const std::filesystem::path& backup, KeepText keep);
+
 // Groups the atomic writes made on this thread while it lives, so files that must agree with each
 // other are replaced together: when the outermost batch ends, every file's temporary copy is
 // written and flushed to disk, then all are renamed into place in the order they were written,

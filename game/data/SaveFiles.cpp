@@ -1,7 +1,5 @@
 #include "game/data/SaveFiles.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -60,29 +58,11 @@ bool ReadChecked(const fs::path& path, const SaveFiles::Accept& accept, engine::
     return true;
 }
 
-// Keeps the current file as the backup: a hard link when the file system has them (no copy, and
-// the atomic rename of the new file leaves the linked old content in place), else a copy.
+// Keeps the current file as the backup; never a bad file over a good backup.
 void BackUp(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return;
-    // Never let a bad file replace a good backup.
-    std::string current;
-    engine::Json ignored;
-    std::string reason;
-    if (!ReadChecked(path, {}, ignored, reason, &current)) return;
-    fs::path backup = WithSuffix(path, ".bak");
-    fs::path link = WithSuffix(path, ".bak.tmp" + std::to_string(::getpid()));
-    fs::remove(link, ec);
-    if (::link(path.c_str(), link.c_str()) == 0) {
-        fs::rename(link, backup, ec);
-        // A rename onto another link of the same file does nothing and keeps the link: the backup
-        // already is this file when the previous save of the key has not landed yet.
-        const bool kept = !ec;
-        fs::remove(link, ec);
-        if (kept) return;
-    }
-    if (!engine::WriteFileAtomically(backup, current))
-        engine::Console::Warning("Save file " + path.string() + " could not be backed up");
+    engine::KeepBackup(path, WithSuffix(path, ".bak"), [](const std::string& text) {
+        return engine::ParseJson(text).has_value();
+    });
 }
 
 // Moves an unusable file to a free "<file>.corrupt[.n]" name; false when it could not be moved.
