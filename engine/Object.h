@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,30 @@ private:
     friend class ObjectTable;
     ObjectId _id;
 };
+
+namespace detail {
+// The slots behind the ids, in chunks that never move (nor are freed: they live as long as the
+// process), so a lookup (every Ref read) takes no lock and no call. A slot's object and generation
+// are written under the table's mutex by Object.cpp only.
+struct ObjectSlot {
+    std::atomic<Object*> obj{nullptr};
+    std::atomic<uint32_t> generation{1};
+};
+inline constexpr uint32_t ObjectChunkSize = 4096;
+inline constexpr uint32_t ObjectMaxChunks = 4096;
+inline std::atomic<ObjectSlot*> objectChunks[ObjectMaxChunks] = {};
+inline std::atomic<uint32_t> objectSlotsUsed{0};
+}  // namespace detail
+
+inline Object* Object::Find(ObjectId id) {
+    if (id.index >= detail::objectSlotsUsed.load(std::memory_order_acquire)) return nullptr;
+    const detail::ObjectSlot& slot =
+        detail::objectChunks[id.index / detail::ObjectChunkSize].load(std::memory_order_acquire)[id.index % detail::ObjectChunkSize];
+    if (slot.generation.load(std::memory_order_acquire) != id.generation) return nullptr;
+    Object* o = slot.obj.load(std::memory_order_acquire);
+    // Removed (and perhaps reused) meanwhile: the generation moved on.
+    return slot.generation.load(std::memory_order_acquire) == id.generation ? o : nullptr;
+}
 
 // Base of Ref<T>: a remappable reference. While an Instantiate is cloning, every RefBase that is
 // copy-constructed registers itself, so references inside a clone can be pointed at the clone's

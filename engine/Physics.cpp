@@ -551,14 +551,15 @@ void Physics::Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& no
 // Calls call(component, otherCollider) for the receivers of self's events, while both colliders
 // still take part: a handler may disable, deactivate or destroy either of them.
 template <class F>
-void Physics::Notify(uint32_t self, uint32_t other, F&& call) {
+void Physics::Notify(uint32_t self, uint32_t other, uint8_t contactEvent, F&& call) {
     auto alive = [&] { return _colliders[self].collider && _colliders[other].collider; };
     if (!alive()) return;
     SceneObject* own = &_colliders[self].collider->Owner();
     auto notifyObject = [&](SceneObject& object) {
         for (size_t k = 0; alive() && k < object.Components().size(); ++k) {
             Component* c = object.Components()[k].get();
-            if (c->IsLive() && c->Enabled() && object.ActiveInHierarchy()) call(*c, *_colliders[other].collider);
+            if (c->HearsContact(static_cast<Component::ContactEvent>(contactEvent)) && c->IsLive() && c->Enabled() && object.ActiveInHierarchy())
+                call(*c, *_colliders[other].collider);
         }
     };
     notifyObject(*own);
@@ -568,7 +569,10 @@ void Physics::Notify(uint32_t self, uint32_t other, F&& call) {
 }
 
 void Physics::SendTrigger(uint32_t self, uint32_t other, Event event) {
-    Notify(self, other, [event](Component& c, Collider& o) {
+    const Component::ContactEvent heard = event == Event::Enter  ? Component::TriggerEnterEvent
+                                          : event == Event::Stay ? Component::TriggerStayEvent
+                                                                 : Component::TriggerExitEvent;
+    Notify(self, other, heard, [event](Component& c, Collider& o) {
         switch (event) {
             case Event::Enter: GuardCallback(c, "OnTriggerEnter", [&] { c.InvokeTriggerEnter(o); }); break;
             case Event::Stay: GuardCallback(c, "OnTriggerStay", [&] { c.InvokeTriggerStay(o); }); break;
@@ -591,7 +595,7 @@ void Physics::SendCollision(uint32_t self, uint32_t other) {
     Vec3 va = a.body ? _bodies[a.body->_slot].stepVelocity : Vec3{};
     Vec3 vb = b.body ? _bodies[b.body->_slot].stepVelocity : Vec3{};
     info.relativeVelocity = va - vb;
-    Notify(self, other, [&info](Component& c, Collider&) {
+    Notify(self, other, Component::CollisionEnterEvent, [&info](Component& c, Collider&) {
         GuardCallback(c, "OnCollisionEnter", [&] { c.InvokeCollisionEnter(info); });
     });
 }

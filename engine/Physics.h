@@ -124,7 +124,7 @@ private:
     void Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& now);
     void SendTrigger(uint32_t self, uint32_t other, Event event);
     void SendCollision(uint32_t self, uint32_t other);
-    template <class F> void Notify(uint32_t self, uint32_t other, F&& call);
+    template <class F> void Notify(uint32_t self, uint32_t other, uint8_t contactEvent, F&& call);
     bool IsRegistered(const Rigidbody* b) const;
 
     std::vector<ColliderEntry> _colliders;  // registration order; holes until the next step

@@ -12,6 +12,16 @@ namespace engine {
 // reused while no transform on their way to the root was written since: the parts of a turning
 // panel share the panel's pose. False when the chain is too deep; then the recursive formulas hold.
 bool Transform::ComposeWorldPose(WorldPose& pose) const {
+    // Most asks find their own kept pose still holding: nothing on the way to the root was
+    // written since it was kept. Telling that takes one walk up, without the lists below.
+    if (_keptStamp != 0 && _parent) {
+        const Transform* p = this;
+        while (p && p->_stamp <= _keptStamp) p = p->_parent;
+        if (!p) {
+            pose = _kept;
+            return true;
+        }
+    }
     constexpr size_t MaxDepth = 32;
     const Transform* chain[MaxDepth];
     uint64_t written[MaxDepth];  // the latest write on each one's way to the root
