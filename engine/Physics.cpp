@@ -22,6 +22,7 @@ constexpr int kBlockingPasses = 8;  // overlaps resolved per body and step
 constexpr uint8_t kTriggerPair = 1;
 constexpr uint8_t kContactPair = 2;
 constexpr uint64_t kRestlessSteps = 25;  // a restless static keeping still this long is settled again
+constexpr float kNearSlack = 0.5f;       // how far a body's collider moves before its near statics are looked up again
 
 uint64_t Key(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -161,6 +162,7 @@ void Physics::Unregister(Rigidbody& b) {
     if (!IsRegistered(&b)) return;
     _bodies[b._slot].body = nullptr;
     _bodies[b._slot].colliders.clear();
+    _bodies[b._slot].near.clear();
     b._slot = kNone;
     b.ClearPending();
     _bodyHoles = true;
@@ -189,11 +191,16 @@ void Physics::RunStep() {
     });
     Transform::RenewNotices();
     if (_bodyListsStale) {
-        for (auto& b : _bodies) b.colliders.clear();
+        for (auto& b : _bodies) {
+            b.colliders.clear();
+            b.near.clear();
+        }
         _bodySlots.clear();
         for (uint32_t i = 0; i < _colliders.size(); ++i)
             if (_colliders[i].collider && _colliders[i].body) {
-                _bodies[_colliders[i].body->_slot].colliders.push_back(i);
+                BodyEntry& body = _bodies[_colliders[i].body->_slot];
+                body.colliders.push_back(i);
+                body.near.emplace_back();
                 _bodySlots.push_back(i);
             }
         _bodyListsStale = false;
@@ -337,6 +344,7 @@ void Physics::BuildGrids(bool staticToo) {
                 _staticGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
         }
         _staticGrid.Build();
+        ++_staticGridVersion;
         _staticDirty = false;
         _restless.clear();
     }
@@ -350,18 +358,40 @@ void Physics::BuildGrids(bool staticToo) {
     _bodyGrid.Build();
 }
 
-void Physics::Gather(const ColliderShape& s, float margin, bool sorted) {
-    _candidates.clear();
-    _staticGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
-    if (!_restless.empty()) {
-        // The settled grid still holds restless statics where they were; the restless grid has them now.
-        _candidates.erase(std::remove_if(_candidates.begin(), _candidates.end(),
-                                         [this](uint32_t i) { return _colliders[i].restless; }),
-                          _candidates.end());
-        _restlessGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
+// A settled static's box in the settled grid: its shape, grown as BuildGrids grows it. Its shape
+// has not changed since the grid was built, or it would be restless (or the grid built again).
+const std::vector<uint32_t>& Physics::Near(NearStatics& near, const ColliderShape& s) {
+    // Every box the step tests this collider with lies within its shape grown by the contact offset.
+    const float minX = s.minX - kContactOffset, minZ = s.minZ - kContactOffset;
+    const float maxX = s.maxX + kContactOffset, maxZ = s.maxZ + kContactOffset;
+    const bool inside = minX >= near.minX && minZ >= near.minZ && maxX <= near.maxX && maxZ <= near.maxZ;
+    if (near.gridVersion != _staticGridVersion || !inside) {
+        near.minX = minX - kNearSlack;
+        near.minZ = minZ - kNearSlack;
+        near.maxX = maxX + kNearSlack;
+        near.maxZ = maxZ + kNearSlack;
+        near.gridVersion = _staticGridVersion;
+        near.slots.clear();
+        _staticGrid.Query(near.minX, near.minZ, near.maxX, near.maxZ, near.slots);
     }
-    _bodyGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
-    if (sorted) std::sort(_candidates.begin(), _candidates.end());
+    return near.slots;
+}
+
+// The colliders whose boxes touch the shape grown by the margin (at most the contact offset), in slot order.
+void Physics::Gather(NearStatics& near, const ColliderShape& s, float margin) {
+    _candidates.clear();
+    const float m = kContactOffset * 0.5f;
+    const float minX = s.minX - margin, minZ = s.minZ - margin, maxX = s.maxX + margin, maxZ = s.maxZ + margin;
+    // The settled grid still holds restless statics where they were; the restless grid has them now.
+    for (uint32_t i : Near(near, s)) {
+        const ColliderEntry& e = _colliders[i];
+        if (e.restless) continue;
+        if ((e.shape.minX - m <= maxX) & (minX <= e.shape.maxX + m) & (e.shape.minZ - m <= maxZ) & (minZ <= e.shape.maxZ + m))
+            _candidates.push_back(i);
+    }
+    if (!_restless.empty()) _restlessGrid.Query(minX, minZ, maxX, maxZ, _candidates);
+    _bodyGrid.Query(minX, minZ, maxX, maxZ, _candidates);
+    std::sort(_candidates.begin(), _candidates.end());
 }
 
 // ── blocking ─────────────────────────────────────────────────────────────────────────────────
@@ -391,12 +421,13 @@ bool Physics::ResolveBlocking() {
             Vec3 push;
             Rigidbody* pushed = nullptr;  // the other body, when it takes a share
             bool solid = false;
-            for (uint32_t ci : entry.colliders) {
+            for (size_t k = 0; k < entry.colliders.size(); ++k) {
+                const uint32_t ci = entry.colliders[k];
                 if (_colliders[ci].collider->isTrigger || !_colliders[ci].shape.valid) continue;
                 solid = true;
                 const ColliderShape& a = _colliders[ci].shape;
                 int layer = _colliders[ci].collider->Owner().Layer();
-                Gather(a, kContactOffset, true);
+                Gather(entry.near[k], a, kContactOffset);
                 for (uint32_t oi : _candidates) {
                     const ColliderEntry& other = _colliders[oi];
                     if (other.body == &rb || other.collider->isTrigger || !other.shape.valid) continue;
@@ -467,14 +498,23 @@ void Physics::FindPairs() {
     _bodyGrid.ForEachPair([&](uint32_t i, uint32_t j) {
         if (_colliders[i].body != _colliders[j].body) consider(i, j);  // not one body's own colliders
     });
-    if (_restless.empty()) {
-        _bodyGrid.ForEachPairWith(_staticGrid, consider);
-    } else {
-        _bodyGrid.ForEachPairWith(_staticGrid, [&](uint32_t i, uint32_t j) {
-            if (!_colliders[j].restless) consider(i, j);
-        });
-        _bodyGrid.ForEachPairWith(_restlessGrid, consider);
-    }
+    // Against the settled statics: each collider of a body tests its near ones, as the grids
+    // would pair their boxes.
+    const float m = kContactOffset * 0.5f;
+    for (BodyEntry& body : _bodies)
+        for (size_t k = 0; k < body.colliders.size(); ++k) {
+            const uint32_t i = body.colliders[k];
+            const ColliderShape& s = _colliders[i].shape;
+            if (!s.valid) continue;
+            const float minX = s.minX - m, minZ = s.minZ - m, maxX = s.maxX + m, maxZ = s.maxZ + m;
+            for (uint32_t j : Near(body.near[k], s)) {
+                const ColliderEntry& e = _colliders[j];
+                if (e.restless) continue;
+                if ((e.shape.minX - m <= maxX) & (minX <= e.shape.maxX + m) & (e.shape.minZ - m <= maxZ) & (minZ <= e.shape.maxZ + m))
+                    consider(i, j);
+            }
+        }
+    if (!_restless.empty()) _bodyGrid.ForEachPairWith(_restlessGrid, consider);
     SortPairs();
 }
 
