@@ -70,7 +70,11 @@ public:
     ~RefBase();
 
     Object* GetObjectBase() const { return _obj && Object::Find(_id) == _obj ? _obj : nullptr; }
-    void Retarget(Object* o) { _obj = o; _id = o ? o->Id() : ObjectId{}; }
+    void Retarget(Object* o) {
+        _obj = o;
+        _id = o ? o->Id() : ObjectId{};
+        _cast = nullptr;
+    }
     Object* RawTarget() const { return _obj; }
 
     // Collects the RefBases copied on this thread while the returned guard lives.
@@ -80,6 +84,10 @@ public:
         std::vector<RefBase*> refs;
         CloneScope* previous;
     };
+
+protected:
+    // Ref<T> of an interface: the target as a T*, once cast (the target stays the same object).
+    mutable void* _cast = nullptr;
 
 private:
     Object* _obj = nullptr;
@@ -96,8 +104,12 @@ public:
     T* Get() const {
         Object* o = GetObjectBase();
         if (!o) return nullptr;
-        if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(o);
-        else return dynamic_cast<T*>(o);
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return static_cast<T*>(o);
+        } else {
+            if (!_cast) _cast = dynamic_cast<T*>(o);
+            return static_cast<T*>(_cast);
+        }
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
