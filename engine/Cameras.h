@@ -101,7 +101,7 @@ private:
     uint64_t _viewSerial = 1;    // a new number for every new view; answers keep the one they were for
     uint64_t _resolves = 0;      // camera phases so far
     // How many camera phases after its enabling or its last ask a renderer's bounds are kept as it moves.
-    static constexpr uint64_t WatchedResolves = 8;
+    static constexpr uint64_t WatchedResolves = 2;
 };
 
 }  // namespace engine
