@@ -139,21 +139,57 @@ HttpResponse Failed(std::string error) {
 }
 }  // namespace
 
+namespace {
+// The TLS library libcurl was built with, reached the same way: it is loaded with libcurl.
+struct Tls {
+    decltype(&SSL_CTX_get_cert_store) get_cert_store = nullptr;
+    decltype(&BIO_new_mem_buf) bio_new_mem_buf = nullptr;
+    decltype(&BIO_free) bio_free = nullptr;
+    decltype(&PEM_read_bio_X509) read_x509 = nullptr;
+    decltype(&X509_STORE_add_cert) store_add_cert = nullptr;
+    decltype(&X509_free) x509_free = nullptr;
+};
+
+const Tls* LoadTls() {
+    static engine::SharedLibrary ssl("libssl.so.3"), crypto("libcrypto.so.3");
+    static Tls tls;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bool found = true;
+        auto bind = [&](engine::SharedLibrary& library, auto& slot, const char* name) {
+            using F = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+            if (found) slot = library.Function<F>(name);
+            found = found && slot;
+        };
+        bind(ssl, tls.get_cert_store, "SSL_CTX_get_cert_store");
+        bind(crypto, tls.bio_new_mem_buf, "BIO_new_mem_buf");
+        bind(crypto, tls.bio_free, "BIO_free");
+        bind(crypto, tls.read_x509, "PEM_read_bio_X509");
+        bind(crypto, tls.store_add_cert, "X509_STORE_add_cert");
+        bind(crypto, tls.x509_free, "X509_free");
+        if (!found) tls = Tls{};
+    });
+    return tls.get_cert_store ? &tls : nullptr;
+}
+}  // namespace
+
 // Adds the PEM text's certificates to the connection's store, next to the system's.
 static CURLcode AddTrustedCertificates(CURL*, void* sslContext, void* pemText) {
+    const Tls* tls = LoadTls();
+    if (!tls) return CURLE_SSL_CERTPROBLEM;
     const auto* pem = static_cast<const std::string*>(pemText);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    BIO* bio = BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size()));
+    X509_STORE* store = tls->get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    BIO* bio = tls->bio_new_mem_buf(pem->data(), static_cast<int>(pem->size()));
     if (!bio || !store) {
-        BIO_free(bio);
+        if (bio) tls->bio_free(bio);
         return CURLE_SSL_CERTPROBLEM;
     }
     int added = 0;
-    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-        if (X509_STORE_add_cert(store, cert) == 1) ++added;
-        X509_free(cert);
+    while (X509* cert = tls->read_x509(bio, nullptr, nullptr, nullptr)) {
+        if (tls->store_add_cert(store, cert) == 1) ++added;
+        tls->x509_free(cert);
     }
-    BIO_free(bio);
+    tls->bio_free(bio);
     return added > 0 ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
