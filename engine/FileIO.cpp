@@ -77,9 +77,14 @@ bool Fail(const fs::path& target, const std::string& why) {
     return false;
 }
 
-// Writes and flushes the content to a fresh temporary file beside the target; the error text
-// when that failed.
-std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view content, std::string& error) {
+// A temporary copy written beside its target, not flushed yet.
+struct OpenTemporary {
+    fs::path path;
+    int fd = -1;
+};
+
+// Writes the content to a fresh temporary file beside the target; the error text when that failed.
+std::optional<OpenTemporary> StartTemporary(const fs::path& path, std::string_view content, std::string& error) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     static std::atomic<unsigned> counter{0};
@@ -90,28 +95,49 @@ std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view co
         error = std::strerror(errno);
         return std::nullopt;
     }
-    auto drop = [&](int err) -> std::optional<fs::path> {
-        ::unlink(tmp.c_str());
-        error = std::strerror(err);
-        return std::nullopt;
-    };
     const char* p = content.data();
     size_t left = content.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
+            error = std::strerror(errno);
             ::close(fd);
-            return drop(err);
+            ::unlink(tmp.c_str());
+            return std::nullopt;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    int err = ::fdatasync(fd) != 0 ? errno : 0;
-    if (::close(fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
-    if (err != 0) return drop(err);
-    return tmp;
+    return OpenTemporary{tmp, fd};
+}
+
+// Flushes the temporary copy to disk and closes it; removed again (with the error text) when that failed.
+std::optional<fs::path> FinishTemporary(const OpenTemporary& tmp, std::string& error) {
+    int err = ::fdatasync(tmp.fd) != 0 ? errno : 0;
+    if (::close(tmp.fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
+    if (err != 0) {
+        ::unlink(tmp.path.c_str());
+        error = std::strerror(err);
+        return std::nullopt;
+    }
+    return tmp.path;
+}
+
+// Writes and flushes the content to a fresh temporary file beside the target.
+std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view content, std::string& error) {
+    std::optional<OpenTemporary> tmp = StartTemporary(path, content, error);
+    return tmp ? FinishTemporary(*tmp, error) : std::nullopt;
+}
+
+// The file already holds exactly this content: writing it again would change nothing.
+bool AlreadyHolds(const fs::path& path, std::string_view content) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uintmax_t>(info.st_size) != content.size())
+        return false;
+    std::optional<std::string> current = ReadSettled(path, nullptr);
+    return current && *current == content;
 }
 
 bool RenameIntoPlace(const StagedWrite& write, std::string& error) {
@@ -140,6 +166,7 @@ std::string SyncFolder(const fs::path& folder) {
 
 // Writes the file at once (temporary copy, rename, folder sync); the error text when it failed.
 bool WriteNow(const fs::path& path, std::string_view content, std::string& error, std::string& warning) {
+    if (AlreadyHolds(path, content)) return true;
     std::optional<fs::path> tmp = WriteTemporary(path, content, error);
     if (!tmp || !RenameIntoPlace({path, *tmp}, error)) return false;
     warning = SyncFolder(path.parent_path());
@@ -235,11 +262,23 @@ private:
         std::vector<std::pair<LogLevel, std::string>> reports;
         for (const BatchedBackup& backup : batch.backups) BackUp(backup, reports);
         // Every file flushed first, so the renames follow one another with nothing in between.
-        std::vector<StagedWrite> staged;
+        // All are written before any is flushed, and their writing to disk started together: the
+        // flushes then share the file system's commits instead of waiting for one each.
+        std::vector<std::pair<const BatchedFile*, OpenTemporary>> written;
+        std::set<fs::path> targets;
         for (const BatchedFile& file : batch.files) {
+            // A file already holding the content is left alone, unless the batch writes it before.
+            if (targets.insert(file.target).second && AlreadyHolds(file.target, file.content)) continue;
             std::string error;
-            if (auto tmp = WriteTemporary(file.target, file.content, error)) staged.push_back({file.target, *tmp});
+            if (auto tmp = StartTemporary(file.target, file.content, error)) written.emplace_back(&file, *tmp);
             else reports.emplace_back(LogLevel::Error, FailureText(file.target, error));
+        }
+        for (const auto& [file, tmp] : written) ::sync_file_range(tmp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        std::vector<StagedWrite> staged;
+        for (const auto& [file, tmp] : written) {
+            std::string error;
+            if (auto flushed = FinishTemporary(tmp, error)) staged.push_back({file->target, *flushed});
+            else reports.emplace_back(LogLevel::Error, FailureText(file->target, error));
         }
         std::set<fs::path> folders;
         for (const StagedWrite& write : staged) {
