@@ -1,9 +1,14 @@
 // The bot's first hour on a fresh world, headless: simulated seconds per wall second (the
-// counter sim_per_wall). Every repetition is a fresh hour: a new data folder, and none of the
-// game's process-wide registries left from the run before.
+// counter sim_per_wall), the hour's CPU seconds (cpu_s: its main thread and the file writer) and
+// its peak memory (peak_mib). Every repetition is a fresh hour in a process of its own, forked
+// before anything of the game ran: a new data folder, no process-wide registry left from the run
+// before, and a peak of its own. The time column is the hour's wall time; the CPU column is the
+// benchmark's own (it only waits), so read cpu_s for the hour's.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,52 +18,62 @@
 #include "app/Options.h"
 #include "app/Program.h"
 #include "engine/DateTime.h"
-#include "engine/StateSnapshot.h"
-#include "game/data/DatabaseCenter.h"
-#include "game/tl/EventBroadcaster.h"
-#include "game/tl/ObjectPool.h"
-#include "game/tl/ObjectPoolNonMB.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr double Hour = 3600;
+
+// Runs the hour in the child; its exit status is the program's.
+[[noreturn]] void PlayTheHour(const fs::path& data) {
+    Options options;
+    options.mode = Options::Mode::Headless;
+    options.dataDir = data;
+    options.resourcesDir = fs::path(POPIT_SOURCE_DIR) / "resources";
+    options.seconds = Hour;
+    options.bot = true;
+    options.logLevel = engine::LogLevel::Error;
+    options.now = engine::ParseIso8601("2026-01-01T10:00:00+00:00");
+    // The bot's lines go to standard output; the benchmark's report should stay readable.
+    int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    close(devNull);
+    int status = Program(options).Run();
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+}  // namespace
+
 static void BM_BotHour(benchmark::State& state) {
-    constexpr double Hour = 3600;
-    double simulated = 0, wall = 0;
+    double simulated = 0, wall = 0, cpu = 0, peakMib = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         fs::path data = fs::temp_directory_path() / "popit-bench-bot-hour";
         fs::remove_all(data);
-        DatabaseCenter::Clear();
-        Orvane::TL::EventBroadcaster::Clear();
-        Orvane::TL::ObjectPool::Clear();
-        Orvane::TL::ObjectPoolNonMB::Clear();
-        engine::StateSnapshot::Clear();
-        Options options;
-        options.mode = Options::Mode::Headless;
-        options.dataDir = data;
-        options.seconds = Hour;
-        options.bot = true;
-        options.logLevel = engine::LogLevel::Error;
-        options.now = engine::ParseIso8601("2026-01-01T10:00:00+00:00");
-        // The bot's lines go to standard output; the benchmark's report should stay readable.
-        std::fflush(stdout);
-        int saved = dup(STDOUT_FILENO);
-        int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        state.ResumeTiming();
+        std::fflush(nullptr);
         auto start = std::chrono::steady_clock::now();
-        int status = Program(options).Run();
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-        close(devNull);
-        simulated += Hour;
-        if (status != Program::Ok) state.SkipWithError("the run failed");
+        pid_t child = fork();
+        if (child == 0) PlayTheHour(data);
+        int status = 0;
+        rusage usage{};
+        pid_t waited = child > 0 ? wait4(child, &status, 0, &usage) : -1;
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
         fs::remove_all(data);
-        state.ResumeTiming();
+        if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != Program::Ok) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        simulated += Hour;
+        wall += seconds;
+        cpu += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+        peakMib = std::max(peakMib, static_cast<double>(usage.ru_maxrss) / 1024.0);  // kilobytes on Linux
     }
     state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
+    state.counters["cpu_s"] = state.iterations() > 0 ? cpu / static_cast<double>(state.iterations()) : 0;
+    state.counters["peak_mib"] = peakMib;
 }
-BENCHMARK(BM_BotHour)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BotHour)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();

@@ -16,8 +16,9 @@ void SpatialGrid::Clear() {
     _bucketStart.clear();
 }
 
+// The cells are worked out by Build, when the grid is big enough to use them.
 void SpatialGrid::Add(uint32_t id, float minX, float minZ, float maxX, float maxZ) {
-    _items.push_back({id, minX, minZ, maxX, maxZ, Cell(minX), Cell(minZ), Cell(maxX), Cell(maxZ)});
+    _items.push_back({id, minX, minZ, maxX, maxZ, 0, 0, 0, 0});
 }
 
 void SpatialGrid::Build() {
@@ -27,7 +28,8 @@ void SpatialGrid::Build() {
     if (_items.size() <= kSmallGrid) return;
     size_t refs = 0;
     for (uint32_t i = 0; i < _items.size(); ++i) {
-        const Item& it = _items[i];
+        Item& it = _items[i];
+        it.x0 = Cell(it.minX), it.z0 = Cell(it.minZ), it.x1 = Cell(it.maxX), it.z1 = Cell(it.maxZ);
         int64_t cells = static_cast<int64_t>(it.x1 - it.x0 + 1) * (it.z1 - it.z0 + 1);
         if (cells > kMaxItemCells) _large.push_back(i);
         else refs += static_cast<size_t>(cells);

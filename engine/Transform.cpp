@@ -70,8 +70,14 @@ Quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quat q) {
+    // The same rotation again, with nothing on the way to the root written since, would write the
+    // local rotation it wrote then: movers and labels that keep their heading ask this every step.
+    if (_lastSetRotationStamp != 0 && std::memcmp(&q, &_lastSetRotation, sizeof q) == 0 && !ChangedSince(_lastSetRotationStamp))
+        return;
+    _lastSetRotation = q;
     q = q.Normalized();
     Write(_localRotation, _parent ? (_parent->Rotation().Inverse() * q).Normalized() : q);
+    _lastSetRotationStamp = _latestStamp;
 }
 
 Vec3 Transform::LossyScale() const {
