@@ -13,8 +13,13 @@ namespace engine {
 // panel share the panel's pose. False when the chain is too deep; then the recursive formulas hold.
 bool Transform::ComposeWorldPose(WorldPose& pose) const {
     // Most asks find their own kept pose still holding: nothing on the way to the root was
-    // written since it was kept. Telling that takes one walk up, without the lists below.
+    // written since it was kept (or nothing at all, the cheapest to tell). Telling that takes one
+    // walk up at most, without the lists below.
     if (_keptStamp != 0 && _parent) {
+        if (_keptStamp == _latestStamp) {
+            pose = _kept;
+            return true;
+        }
         const Transform* p = this;
         while (p && p->_stamp <= _keptStamp) p = p->_parent;
         if (!p) {
@@ -24,26 +29,36 @@ bool Transform::ComposeWorldPose(WorldPose& pose) const {
     }
     constexpr size_t MaxDepth = 32;
     const Transform* chain[MaxDepth];
-    uint64_t written[MaxDepth];  // the latest write on each one's way to the root
-    size_t depth = 0;
+    size_t depth = 0, from = MaxDepth, fullDepth = 0;
     for (const Transform* p = this; p; p = p->_parent) {
         if (depth == MaxDepth) return false;
         chain[depth++] = p;
-    }
-    uint64_t latest = 0;
-    for (size_t i = depth; i-- > 0;) {
-        latest = std::max(latest, chain[i]->_stamp);
-        written[i] = latest;
-    }
-    // The nearest kept pose that still holds (roots keep none: theirs is their local pose).
-    size_t from = depth - 1;
-    for (size_t i = 0; i + 1 < depth; ++i)
-        if (chain[i]->_keptStamp != 0 && chain[i]->_keptStamp >= written[i]) {
-            from = i;
+        // A pose kept since the latest write anywhere holds, whatever is above it: the walk ends there.
+        if (depth > 1 && p->_parent && p->_keptStamp != 0 && p->_keptStamp == _latestStamp &&
+            depth - 1 + p->_keptDepth <= MaxDepth) {
+            from = depth - 1;
+            fullDepth = depth - 1 + p->_keptDepth;
             break;
         }
+    }
+    if (from == MaxDepth) {
+        fullDepth = depth;
+        uint64_t written[MaxDepth];  // the latest write on each one's way to the root
+        uint64_t latest = 0;
+        for (size_t i = depth; i-- > 0;) {
+            latest = std::max(latest, chain[i]->_stamp);
+            written[i] = latest;
+        }
+        // The nearest kept pose that still holds (roots keep none: theirs is their local pose).
+        from = depth - 1;
+        for (size_t i = 0; i + 1 < depth; ++i)
+            if (chain[i]->_keptStamp != 0 && chain[i]->_keptStamp >= written[i]) {
+                from = i;
+                break;
+            }
+    }
     const Transform& top = *chain[from];
-    pose = from + 1 == depth ? WorldPose{top._localPosition, top._localRotation, top._localScale} : top._kept;
+    pose = top._parent ? top._kept : WorldPose{top._localPosition, top._localRotation, top._localScale};
     for (size_t i = from; i-- > 0;) {
         const Transform& c = *chain[i];
         pose.position = pose.position + pose.rotation * Vec3::Scale(pose.scale, c._localPosition);
@@ -51,6 +66,7 @@ bool Transform::ComposeWorldPose(WorldPose& pose) const {
         pose.scale = Vec3::Scale(pose.scale, c._localScale);
         c._kept = pose;
         c._keptStamp = _latestStamp;
+        c._keptDepth = static_cast<uint8_t>(fullDepth - i);
     }
     return true;
 }
