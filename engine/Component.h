@@ -70,10 +70,10 @@ protected:
     virtual void OnLateFrame() { _unusedPhases |= 1u << 2; }
     virtual void OnDestroy() {}
     // The same for the contact events: physics stops telling the component of them.
-    virtual void OnTriggerEnter(Collider& /*other*/) { _unusedEvents |= TriggerEnterEvent; }
-    virtual void OnTriggerStay(Collider& /*other*/) { _unusedEvents |= TriggerStayEvent; }
-    virtual void OnTriggerExit(Collider& /*other*/) { _unusedEvents |= TriggerExitEvent; }
-    virtual void OnCollisionEnter(const Collision& /*collision*/) { _unusedEvents |= CollisionEnterEvent; }
+    virtual void OnTriggerEnter(Collider& /*other*/) { NotHeard(TriggerEnterEvent); }
+    virtual void OnTriggerStay(Collider& /*other*/) { NotHeard(TriggerStayEvent); }
+    virtual void OnTriggerExit(Collider& /*other*/) { NotHeard(TriggerExitEvent); }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { NotHeard(CollisionEnterEvent); }
     virtual void OnAppPause(bool /*paused*/) {}
     virtual void OnAppFocus(bool /*focused*/) {}
     virtual void OnAppQuit() {}
@@ -103,6 +103,7 @@ private:
     void Disable();
     // Keeps the engine's update lists in step with CanRun(); called wherever one of its inputs changes.
     void RefreshRunning();
+    void NotHeard(uint8_t contactEvent);
 
     // First: the update loops read it right after the virtual table pointer.
     unsigned _unusedPhases = 0;

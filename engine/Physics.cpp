@@ -596,6 +596,7 @@ void Physics::Notify(uint32_t self, uint32_t other, uint8_t contactEvent, F&& ca
     if (!alive()) return;
     SceneObject* own = &_colliders[self].collider->Owner();
     auto notifyObject = [&](SceneObject& object) {
+        if (!(object.HeardContacts() & contactEvent)) return;
         for (size_t k = 0; alive() && k < object.Components().size(); ++k) {
             Component* c = object.Components()[k].get();
             if (c->HearsContact(static_cast<Component::ContactEvent>(contactEvent)) && c->IsLive() && c->Enabled() && object.ActiveInHierarchy())

@@ -103,6 +103,9 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // The contact events (Component::ContactEvent bits) some component here may still implement;
+    // at times more than that (one found out since it was worked out), never fewer.
+    uint8_t HeardContacts() const;
 
     // Called by Transform::SetParent.
     void OnParentChanged();
@@ -131,7 +134,11 @@ private:
     }
     void Watch(bool* flag, bool watch);
 
-    void ForgetFound() { _found = {}; }  // after the components changed
+    void ForgetFound() {  // after the components changed
+        _found = {};
+        _heardKnown = false;
+    }
+
 
     Transform _transform;
     Scene* _scene;  // kept equal to the root's along the whole tree
@@ -142,6 +149,8 @@ private:
     };
     mutable std::array<Found, 2> _found;
     mutable size_t _foundNext = 0;
+    mutable uint8_t _heard = 0;
+    mutable bool _heardKnown = false;
     // The flags of the components that watch the pose (see Component::WatchPose), kept here so a
     // write reaches them without looking at every component.
     bool* _watchFlags[2] = {nullptr, nullptr};
