@@ -11,6 +11,7 @@
 #include "engine/Clock.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
+#include "engine/EventLog.h"
 #include "engine/Joystick.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -35,6 +36,7 @@
 #include "game/world/IslandTile.h"
 #include "game/world/PurchaseSlot.h"
 #include "game/world/World.h"
+#include "platform/WebViews.h"
 
 namespace {
 
@@ -89,14 +91,30 @@ Bot::Bot(engine::Engine& engine, Print print, std::function<void()> acceptConsen
       _acceptConsent(std::move(acceptConsent)),
       _settings(settings),
       _sight(engine.GetScenes()),
-      _offers(_sight, [this](const std::string& line) { Say(line); }, [this](const std::string& line) { SayOnce(line); }) {
+      _offers(
+          _sight, [this](const std::string& line) { Say(line); }, [this](const std::string& line) { SayOnce(line); },
+          settings.persona.watchesVideos) {
+    _play.SetPatience(_settings.persona.minigamePatience);
     _nextProgress = _settings.progressInterval;
     _frameKey = _engine.FrameEnded.Add([this] { Tick(); });
+    _pauseKey = _engine.AppPaused.Add([this](bool paused) {
+        if (paused) EmitProgress("pause");
+    });
+    _quitKey = _engine.AppQuitting.Add([this] { EmitProgress("quit"); });
 }
 
 Bot::~Bot() {
     _engine.FrameEnded.Remove(_frameKey);
+    _engine.AppPaused.Remove(_pauseKey);
+    _engine.AppQuitting.Remove(_quitKey);
     if (engine::Joystick* joystick = engine::Joystick::Active()) joystick->ClearOverride();
+}
+
+// A house ad is never tapped; it is closed as soon as it may be, a video after its reward.
+void Bot::CloseHouseAd() {
+    auto ad = platform::WebViews::FullScreen();
+    if (!ad || !ad->closeOffered || (ad->view == "rewarded" && !ad->rewardEarned)) return;
+    if (platform::WebViews::CloseFullScreen()) Say("closed a house " + ad->view);
 }
 
 void Bot::Say(const std::string& line) {
@@ -148,6 +166,19 @@ std::string Bot::ProgressLine() const {
     return line + "; " + _taskText;
 }
 
+void Bot::EmitProgress(const char* action) const {
+    engine::Json collected = engine::Json::object();
+    if (const GameData* data = GameData::Existing())
+        for (const auto& [kind, amount] : data->resourcesCollected.resources)
+            if (amount != 0) collected[kind] = amount;
+    engine::EventLog::Emit("bot", {{"action", action},
+                                   {"lands", Lands()},
+                                   {"coins", Coins()},
+                                   {"carrying", Carried()},
+                                   {"collected", std::move(collected)},
+                                   {"task", _taskText}});
+}
+
 bool Bot::FindGame() {
     // The privacy popup holds the boot until someone taps it, so the tap comes first.
     if (!_consentAsked && _acceptConsent) {
@@ -168,9 +199,11 @@ bool Bot::FindGame() {
 
 void Bot::Tick() {
     double now = _engine.GetClock().UnscaledTime();
+    CloseHouseAd();
     if (now >= _nextProgress) {
         _nextProgress = now + _settings.progressInterval;
         Say(ProgressLine());
+        EmitProgress("progress");
     }
     if (!FindGame()) {
         CheckProgress();
@@ -674,9 +707,13 @@ void Bot::CheckProgress() {
         for (const auto& [kind, amount] : data->resourcesCollected.resources)
             signature = signature * 31u + static_cast<uint64_t>(amount);
     if (signature != _lastSignature) {
+        const double stuckSince = _lastProgressAt;
         _lastSignature = signature;
         _lastProgressAt = now;
-        if (_saidStuck) Say("moving again: " + _taskText);
+        if (_saidStuck) {
+            Say("moving again: " + _taskText);
+            engine::EventLog::Emit("bot", {{"action", "moving"}, {"stuckSince", stuckSince}, {"task", _taskText}});
+        }
         _saidStuck = false;
         return;
     }
@@ -692,4 +729,5 @@ void Bot::CheckProgress() {
     std::string line = "no progress for " + std::to_string(static_cast<int>(now - _lastProgressAt)) + " s: " + why;
     Say(line);
     engine::Console::Warning("Bot: " + line);
+    engine::EventLog::Emit("bot", {{"action", "stuck"}, {"stuckSince", _lastProgressAt}, {"task", why}});
 }

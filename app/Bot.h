@@ -8,6 +8,7 @@
 #include "app/BotIsland.h"
 #include "app/BotMinigame.h"
 #include "app/BotOffers.h"
+#include "app/BotPersona.h"
 #include "app/BotRoute.h"
 #include "app/BotSight.h"
 #include "engine/Event.h"
@@ -31,7 +32,8 @@ class PopItPanelController;
 // cheapest slot it can reach and afford, plays the minigames when they are ready, empties storages
 // and buys helper and capacity upgrades there. Acts between frames. Every simulated minute it
 // reports a progress line; when nothing has moved for a while it says what it was trying and why
-// that went nowhere.
+// that went nowhere. The same counts go to the event stream as "bot" events, also when the app
+// goes to the background and when it quits, for tools that read a run instead of watching it.
 class Bot {
 public:
     using Print = std::function<void(const std::string&)>;
@@ -41,6 +43,7 @@ public:
         double stuckAfter = 60;        // simulated seconds without progress before it says so
         double replanInterval = 0.25;
         int sellAt = 40;               // goods carried before it goes to sell with panels still left
+        BotPersona persona;
     };
 
     // acceptConsent: a person's tap on the privacy popup; called once, before the game is up.
@@ -59,6 +62,7 @@ private:
     enum class Goal { None, Pop, Sell, Leave, Collect, Buy, Minigame, Play, Portal, Pickup };
 
     void Tick();
+    void CloseHouseAd();
     bool FindGame();
     void Replan();
     void SearchFrom(Vector2Int cell);
@@ -79,6 +83,8 @@ private:
                               const std::string& what);
     void Steer();
     void CheckProgress();
+    // A "bot" event with the counts of the progress line.
+    void EmitProgress(const char* action) const;
     void Say(const std::string& line);
     void SayOnce(const std::string& line);
 
@@ -93,6 +99,8 @@ private:
     std::function<void()> _acceptConsent;
     Settings _settings;
     engine::EventKey _frameKey;
+    engine::EventKey _pauseKey;
+    engine::EventKey _quitKey;
 
     BotSight _sight;
     BotOffers _offers;

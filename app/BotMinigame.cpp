@@ -6,6 +6,7 @@
 #include "engine/Button.h"
 #include "engine/Slider.h"
 #include "engine/Camera.h"
+#include "engine/Format.h"
 #include "engine/Input.h"
 #include "engine/MathUtil.h"
 #include "engine/SceneObject.h"
@@ -145,7 +146,7 @@ BotMinigame::State BotMinigame::Frame(double now, double deltaTime) {
         _problem = "the game ended without paying";
         return Finish(State::Left);
     }
-    if (now - _startedAt > FinishWithin) return Leave("no win in " + std::to_string(static_cast<int>(FinishWithin)) + " s");
+    if (now - _startedAt > _patience) return Leave("no win in " + engine::Format("{0}", _patience) + " s");
     if (_phase == Phase::Tap) return BeanFrame(now);
     if (_phase == Phase::Drag) return SoapFrame(now, deltaTime);
     FidgetSpinner* spinner = _spinner.Get();

@@ -36,9 +36,11 @@ public:
     // How the finger moves: degrees round the mount per second while flicking, and for how long.
     static constexpr float FlickSpeed = 1800;
     static constexpr double FlickSeconds = 0.3;
-    // The game must be under way this soon after the tap, and over this soon after it.
+    // The game must be under way this soon after the tap, and by default over this soon after it.
     static constexpr double StartWithin = 5;
     static constexpr double FinishWithin = 45;
+    // Seconds of play without a win before the game is left (a player's patience).
+    void SetPatience(double seconds) { _patience = seconds; }
 
 private:
     enum class Phase { Idle, WaitForGame, Flick, Watch, Tap, Drag };
@@ -69,6 +71,7 @@ private:
     engine::Vec3 _pressLocal;
     int _passes = 0;
     std::string _problem;
+    double _patience = FinishWithin;
     double _startedAt = 0;
     double _fingerChangedAt = 0;  // when the finger last went down or up
     float _angle = 0;

@@ -2,6 +2,7 @@
 
 #include "app/BotSight.h"
 #include "engine/Button.h"
+#include "engine/EventLog.h"
 #include "engine/SceneObject.h"
 #include "engine/UI.h"
 #include "game/ads/RewardedAdButton.h"
@@ -32,6 +33,11 @@ bool BotOffers::Read(const void* popup, double now) {
     return now - _readingSince >= ReadSeconds;
 }
 
+void BotOffers::Answered(const char* offer, const char* answer, const std::string& line) {
+    _say(line);
+    engine::EventLog::Emit("bot", {{"action", "offer"}, {"offer", offer}, {"answer", answer}});
+}
+
 bool BotOffers::Answer(double now) {
     const NoAdPopup* notice = _sight.VideoNotice();
     const bool noticeUp = notice && notice->Owner().ActiveInHierarchy();
@@ -45,11 +51,11 @@ bool BotOffers::Answer(double now) {
     if (PortalPopup* portal = _sight.PortalOffer(); portal && portal->IsOpen()) {
         if (!Read(portal, now)) return true;
         if (portal->IsTrialShown()) {
-            if (Tap(portal->trialButton.Get())) _say("took the free trip to a giant pop-it island");
+            if (Tap(portal->trialButton.Get())) Answered("portal", "trip", "took the free trip to a giant pop-it island");
         } else if (videos && Tap(ButtonOf(portal->rewardedAdButton))) {
-            _say("asked for a video to travel to a giant pop-it island");
+            Answered("portal", "video", "asked for a video to travel to a giant pop-it island");
         } else if (Tap(portal->noThanksButton.Get())) {
-            _say("said no thanks to the portal");
+            Answered("portal", "no", "said no thanks to the portal");
         }
         return true;
     }
@@ -57,16 +63,18 @@ bool BotOffers::Answer(double now) {
         if (SimpleDimple* pickup = pickups->LastPickup())
             if (SimpledimplePopup* popup = pickup->simpledimplePopupPopup.Get(); popup && popup->IsOpen()) {
                 if (!Read(popup, now)) return true;
-                if (videos && Tap(ButtonOf(popup->rewardedAdButton))) _say("asked for a video to claim a pickup");
-                else if (Tap(popup->noButton.Get())) _say("let the pickup go");
+                if (videos && Tap(ButtonOf(popup->rewardedAdButton)))
+                    Answered("pickup", "video", "asked for a video to claim a pickup");
+                else if (Tap(popup->noButton.Get())) Answered("pickup", "no", "let the pickup go");
                 return true;
             }
     for (const engine::Ref<SuperpowerPopup>& ref : _sight.SuperpowerOffers()) {
         SuperpowerPopup* popup = ref.Get();
         if (!popup || !popup->IsOpen()) continue;
         if (!Read(popup, now)) return false;  // a shrine's offer does not hold the player
-        if (videos && Tap(ButtonOf(popup->rewardedAdButton))) _say("asked for a video for the superpower");
-        else if (Tap(popup->noButton.Get())) _say("passed the superpower by");
+        if (videos && Tap(ButtonOf(popup->rewardedAdButton)))
+            Answered("superpower", "video", "asked for a video for the superpower");
+        else if (Tap(popup->noButton.Get())) Answered("superpower", "no", "passed the superpower by");
         return false;
     }
     _reading = nullptr;

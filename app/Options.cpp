@@ -41,6 +41,14 @@ std::string SetLevel(engine::LogLevel& level, const std::string& v) {
     return {};
 }
 
+std::string ReadSeconds(const std::string& v, double& seconds) {
+    ParsedSeconds s = ParseSeconds(v);
+    if (s.tooLong) return v + " " + BeyondTheClocks();
+    if (!s.value) return "expects a number of seconds, not '" + v + "'";
+    seconds = *s.value;
+    return {};
+}
+
 std::string SetMode(Options& o, Options::Mode mode, const char* self) {
     if (o.mode != Options::Mode::Auto && o.mode != mode) return std::string("cannot be combined with ") + self;
     o.mode = mode;
@@ -57,11 +65,10 @@ const OptionRule rules[] = {
     {"--resources", "DIR", "app data; default the bundled resources/", Keep<&Options::resourcesDir>},
     {"--seconds", "S", "seconds to run (simulated when headless), then quit",
      [](Options& o, const std::string& v) {
-         ParsedSeconds s = ParseSeconds(v);
-         if (s.tooLong) return v + " " + BeyondTheClocks();
-         if (!s.value) return "expects a number of seconds, not '" + v + "'";
-         o.seconds = *s.value;
-         return std::string();
+         double seconds = 0;
+         std::string error = ReadSeconds(v, seconds);
+         if (error.empty()) o.seconds = seconds;
+         return error;
      }},
     {"--screenshot", "FILE", "with the window: write a PNG of the last frame before exiting",
      Keep<&Options::screenshot>},
@@ -85,6 +92,22 @@ const OptionRule rules[] = {
      }},
     {"--device", "FILE", "device and peer profile (JSON)", Keep<&Options::device>},
     {"--bot", nullptr, "autoplay", Raise<&Options::bot>},
+    {"--bot-videos", "yes|no", "with --bot: whether it asks for rewarded videos (yes)",
+     [](Options& o, const std::string& v) {
+         if (v != "yes" && v != "no") return "expects yes or no, not '" + v + "'";
+         o.botPersona.watchesVideos = v == "yes";
+         return std::string();
+     }},
+    {"--bot-ad-close", "S", "with --bot: seconds it lets an ad run once it may be closed (0: at once)",
+     [](Options& o, const std::string& v) { return ReadSeconds(v, o.botPersona.adCloseDelay); }},
+    {"--bot-patience", "S", "with --bot: seconds it plays a minigame without a win before it leaves (45)",
+     [](Options& o, const std::string& v) {
+         double seconds = 0;
+         std::string error = ReadSeconds(v, seconds);
+         if (error.empty() && seconds <= 0) error = "expects more than 0 seconds, not '" + v + "'";
+         if (error.empty()) o.botPersona.minigamePatience = seconds;
+         return error;
+     }},
     {"--log-level", "LEVEL", "info, warning or error: what goes to standard error",
      [](Options& o, const std::string& v) { return SetLevel(o.logLevel, v); }},
     {"--events-log-level", "LEVEL", "info, warning (default) or error: log lines that also become log events",
@@ -128,6 +151,7 @@ std::filesystem::path DefaultConfigDir(const EnvLookup& env) { return UserFolder
 ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
     Options o;
     bool dataDirGiven = false;
+    std::string botOptionGiven;  // the first of the bot's own options, which need --bot
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string name = arg;
@@ -158,8 +182,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const EnvLookup
             dataDirGiven = true;
         }
         if (std::string error = rule->apply(o, value); !error.empty()) return {std::nullopt, name + " " + error};
+        if (botOptionGiven.empty() && name.rfind("--bot-", 0) == 0) botOptionGiven = name;
     }
     if (o.help || o.version) return {o, {}};
+    if (!botOptionGiven.empty() && !o.bot) return {std::nullopt, botOptionGiven + " needs --bot"};
     if (dataDirGiven) {
         // Everything stays under the given folder, as tests and separate profiles expect.
         o.cacheDir = o.dataDir / "cache";

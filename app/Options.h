@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotPersona.h"
 #include "engine/Console.h"
 #include "engine/DateTime.h"
 
@@ -28,6 +29,7 @@ struct Options {
     std::optional<engine::DateTime> now;  // none: the system clock at start
     std::filesystem::path device;
     bool bot = false;
+    BotPersona botPersona;                // --bot-videos, --bot-ad-close, --bot-patience
     engine::LogLevel logLevel = engine::LogLevel::Info;
     engine::LogLevel eventsLogLevel = engine::LogLevel::Warning;  // log lines that become events
     std::string scene;                    // hidden: a registered scene to load instead of the game's

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/AssetCommands.h"
+#include "app/HouseAdCommands.h"
 #include "app/Bot.h"
 #include "app/Bundle.h"
 #include "app/EventStream.h"
@@ -22,6 +23,7 @@
 #include "engine/StateSnapshot.h"
 #include "engine/WallClock.h"
 #include "framework/core/Core.h"
+#include "framework/crosspromo/CrossPromoTypes.h"
 #include "framework/native/NativeServiceTypes.h"
 #include "framework/privacy/PrivacyTypes.h"
 #include "framework/privacy/SystemLocaleProvider.h"
@@ -30,6 +32,7 @@
 #include "platform/JavaLocale.h"
 #include "platform/PrivacyPopup.h"
 #include "platform/SdkStandIns.h"
+#include "platform/WebViews.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +128,7 @@ int Program::Run() {
     ScriptCommands commands;
     RegisterBuiltInCommands(commands);
     RegisterAssetCommands(commands);
+    RegisterHouseAdCommands(commands);
     std::optional<Script> script;
     if (!_options.script.empty()) {
         auto parsed = Script::Load(_options.script, commands);
@@ -175,6 +179,7 @@ int Program::Run() {
         // The framework starts before the first scene loads, as it would at app start.
         Strova::Privacy::RegisterPrivacyTypes();
         Strova::Native::RegisterNativeServiceTypes();
+        Strova::CrossPromo::RegisterCrossPromoTypes();
         Strova::Privacy::SystemLocaleProvider::Initialize();
         Strova::Core::AutoStart();
         StartGame(engine.GetScenes());
@@ -186,6 +191,7 @@ int Program::Run() {
         if (!opened) return Fail(BadInput, "cannot open a window: " + error + "; run with --headless instead");
         view = opened.get();
         engine.SetBackend(std::move(opened));
+        platform::WebViews::SetDefaultViewer("person");  // a person at the window closes house ads
     }
 
     // The engine's own clock reads the system time until the runner installs its own.
@@ -208,7 +214,9 @@ int Program::Run() {
         auto acceptConsent = [&commands, &runner] {
             if (const ScriptCommand* consent = commands.Find("consent")) consent->run(runner, ScriptArgs({"accept"}));
         };
-        bot = std::make_unique<Bot>(engine, print, acceptConsent);
+        Bot::Settings settings;
+        settings.persona = _options.botPersona;
+        bot = std::make_unique<Bot>(engine, print, acceptConsent, settings);
     }
 
     std::signal(SIGINT, OnStopSignal);

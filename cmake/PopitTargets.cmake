@@ -1,3 +1,8 @@
+# The headers nearly every source of ours reads, compiled once per target: the JSON library and
+# the standard containers are most of each source's parsing time.
+set(POPIT_PRECOMPILED_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <mutex>
+    <optional> <string> <string_view> <vector> <nlohmann/json.hpp>)
+
 # One static library per layer folder, with every source below it.
 # Sources are globbed so a new class pair needs no build edit.
 function(popit_layer name dir)
@@ -8,6 +13,7 @@ function(popit_layer name dir)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
+  target_precompile_headers(${name} PRIVATE ${POPIT_PRECOMPILED_HEADERS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
@@ -25,6 +31,12 @@ function(popit_test_folder dir)
   endif()
   string(REPLACE "/" "_" name "test_${dir}")
   add_executable(${name} ${srcs})
+  target_precompile_headers(${name} PRIVATE ${POPIT_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+  # The test code itself is not what the sanitizer builds optimise for: unoptimised, the test
+  # programs build in about half the time and the code under test keeps its flags.
+  if(POPIT_SANITIZE OR POPIT_TSAN)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE ${arg_LAYER} GTest::gtest GTest::gmock GTest::gtest_main ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(${name} PRIVATE
     POPIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" POPIT_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 void LogFileWriteReports();
-// ReadFile without waiting for the writer: for the writer itself, and once it has been waited for.
-std::optional<std::string> ReadSettled(const fs::path& path, std::string* error);
+std::string KeepBackup(const fs::path& target, const fs::path& backup, const KeepTest& keep);
 
 std::mutex faultMutex;
 AtomicWriteFault fault;
@@ -49,24 +48,12 @@ struct StagedWrite {
 struct BatchedFile {
     fs::path target;
     std::string content;
-};
-
-// A backup to keep when the batch lands, before its files are written.
-struct BatchedBackup {
-    fs::path path;
-    fs::path backup;
-    KeepText keep;
-};
-
-// What a batch hands to the writer.
-struct Batch {
-    std::vector<BatchedBackup> backups;
-    std::vector<BatchedFile> files;
-    bool Empty() const { return backups.empty() && files.empty(); }
+    fs::path backup;  // empty: none kept
+    KeepTest keep;
 };
 
 thread_local int batchDepth = 0;
-thread_local Batch openBatch;
+thread_local std::vector<BatchedFile> batchFiles;
 
 std::string FailureText(const fs::path& target, const std::string& why) {
     return "Could not write " + target.string() + ": " + why;
@@ -77,14 +64,9 @@ bool Fail(const fs::path& target, const std::string& why) {
     return false;
 }
 
-// A temporary copy written beside its target, not flushed yet.
-struct OpenTemporary {
-    fs::path path;
-    int fd = -1;
-};
-
-// Writes the content to a fresh temporary file beside the target; the error text when that failed.
-std::optional<OpenTemporary> StartTemporary(const fs::path& path, std::string_view content, std::string& error) {
+// Writes and flushes the content to a fresh temporary file beside the target; the error text
+// when that failed.
+std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view content, std::string& error) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     static std::atomic<unsigned> counter{0};
@@ -95,49 +77,28 @@ std::optional<OpenTemporary> StartTemporary(const fs::path& path, std::string_vi
         error = std::strerror(errno);
         return std::nullopt;
     }
+    auto drop = [&](int err) -> std::optional<fs::path> {
+        ::unlink(tmp.c_str());
+        error = std::strerror(err);
+        return std::nullopt;
+    };
     const char* p = content.data();
     size_t left = content.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = std::strerror(errno);
+            int err = errno;
             ::close(fd);
-            ::unlink(tmp.c_str());
-            return std::nullopt;
+            return drop(err);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    return OpenTemporary{tmp, fd};
-}
-
-// Flushes the temporary copy to disk and closes it; removed again (with the error text) when that failed.
-std::optional<fs::path> FinishTemporary(const OpenTemporary& tmp, std::string& error) {
-    int err = ::fdatasync(tmp.fd) != 0 ? errno : 0;
-    if (::close(tmp.fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
-    if (err != 0) {
-        ::unlink(tmp.path.c_str());
-        error = std::strerror(err);
-        return std::nullopt;
-    }
-    return tmp.path;
-}
-
-// Writes and flushes the content to a fresh temporary file beside the target.
-std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view content, std::string& error) {
-    std::optional<OpenTemporary> tmp = StartTemporary(path, content, error);
-    return tmp ? FinishTemporary(*tmp, error) : std::nullopt;
-}
-
-// The file already holds exactly this content: writing it again would change nothing.
-bool AlreadyHolds(const fs::path& path, std::string_view content) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<uintmax_t>(info.st_size) != content.size())
-        return false;
-    std::optional<std::string> current = ReadSettled(path, nullptr);
-    return current && *current == content;
+    int err = ::fdatasync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
+    if (err != 0) return drop(err);
+    return tmp;
 }
 
 bool RenameIntoPlace(const StagedWrite& write, std::string& error) {
@@ -164,39 +125,6 @@ std::string SyncFolder(const fs::path& folder) {
     return warning;
 }
 
-// Writes the file at once (temporary copy, rename, folder sync); the error text when it failed.
-bool WriteNow(const fs::path& path, std::string_view content, std::string& error, std::string& warning) {
-    if (AlreadyHolds(path, content)) return true;
-    std::optional<fs::path> tmp = WriteTemporary(path, content, error);
-    if (!tmp || !RenameIntoPlace({path, *tmp}, error)) return false;
-    warning = SyncFolder(path.parent_path());
-    return true;
-}
-
-// KeepBackup's work; what went wrong goes to reports.
-void BackUp(const BatchedBackup& step, std::vector<std::pair<LogLevel, std::string>>& reports) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(step.path, ec))) return;
-    std::optional<std::string> current = ReadSettled(step.path, nullptr);
-    if (!current || (step.keep && !step.keep(*current))) return;
-    fs::path link = step.backup;
-    link += ".tmp" + std::to_string(::getpid());
-    fs::remove(link, ec);
-    if (::link(step.path.c_str(), link.c_str()) == 0) {
-        fs::rename(link, step.backup, ec);
-        // A rename onto another link of the same file does nothing and keeps the link: the backup
-        // already is this file when the previous write of the path has not landed yet.
-        const bool kept = !ec;
-        fs::remove(link, ec);
-        if (kept) return;
-    }
-    std::string error, warning;
-    if (!WriteNow(step.backup, *current, error, warning))
-        reports.emplace_back(LogLevel::Warning, "Save file " + step.path.string() + " could not be backed up");
-    else if (!warning.empty())
-        reports.emplace_back(LogLevel::Warning, warning);
-}
-
 // The one background writer: lands batches in the order they were handed over. Its failures are
 // logged on the main thread (the log reaches the event stream, which reads the engine's clock).
 class Writer {
@@ -210,10 +138,10 @@ public:
         if (_thread.joinable()) _thread.join();
     }
 
-    void Hand(Batch batch) {
+    void Hand(std::vector<BatchedFile> files) {
         {
             std::lock_guard lock(_mutex);
-            _queue.push_back(std::move(batch));
+            _queue.push_back(std::move(files));
             ++_pending;
             if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
         }
@@ -241,10 +169,10 @@ private:
         for (;;) {
             _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
             if (_queue.empty()) return;
-            Batch batch = std::move(_queue.front());
+            std::vector<BatchedFile> files = std::move(_queue.front());
             _queue.pop_front();
             lock.unlock();
-            std::vector<std::pair<LogLevel, std::string>> reports = Land(batch);
+            std::vector<std::pair<LogLevel, std::string>> reports = Land(files);
             lock.lock();
             bool report = !reports.empty();
             for (auto& r : reports) _reports.push_back(std::move(r));
@@ -258,27 +186,18 @@ private:
         }
     }
 
-    static std::vector<std::pair<LogLevel, std::string>> Land(const Batch& batch) {
+    static std::vector<std::pair<LogLevel, std::string>> Land(const std::vector<BatchedFile>& files) {
         std::vector<std::pair<LogLevel, std::string>> reports;
-        for (const BatchedBackup& backup : batch.backups) BackUp(backup, reports);
+        for (const BatchedFile& file : files)
+            if (!file.backup.empty())
+                if (std::string warning = KeepBackup(file.target, file.backup, file.keep); !warning.empty())
+                    reports.emplace_back(LogLevel::Warning, warning);
         // Every file flushed first, so the renames follow one another with nothing in between.
-        // All are written before any is flushed, and their writing to disk started together: the
-        // flushes then share the file system's commits instead of waiting for one each.
-        std::vector<std::pair<const BatchedFile*, OpenTemporary>> written;
-        std::set<fs::path> targets;
-        for (const BatchedFile& file : batch.files) {
-            // A file already holding the content is left alone, unless the batch writes it before.
-            if (targets.insert(file.target).second && AlreadyHolds(file.target, file.content)) continue;
-            std::string error;
-            if (auto tmp = StartTemporary(file.target, file.content, error)) written.emplace_back(&file, *tmp);
-            else reports.emplace_back(LogLevel::Error, FailureText(file.target, error));
-        }
-        for (const auto& [file, tmp] : written) ::sync_file_range(tmp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         std::vector<StagedWrite> staged;
-        for (const auto& [file, tmp] : written) {
+        for (const BatchedFile& file : files) {
             std::string error;
-            if (auto flushed = FinishTemporary(tmp, error)) staged.push_back({file->target, *flushed});
-            else reports.emplace_back(LogLevel::Error, FailureText(file->target, error));
+            if (auto tmp = WriteTemporary(file.target, file.content, error)) staged.push_back({file.target, *tmp});
+            else reports.emplace_back(LogLevel::Error, FailureText(file.target, error));
         }
         std::set<fs::path> folders;
         for (const StagedWrite& write : staged) {
@@ -293,7 +212,7 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake, _idle;
-    std::deque<Batch> _queue;
+    std::deque<std::vector<BatchedFile>> _queue;
     std::atomic<int> _pending{0};
     std::vector<std::pair<LogLevel, std::string>> _reports;
     bool _stop = false;
@@ -307,6 +226,31 @@ Writer& TheWriter() {
 
 void LogFileWriteReports() {
     for (auto& [level, text] : TheWriter().TakeReports()) Console::Write(level, text);
+}
+
+std::optional<std::string> ReadNow(const fs::path& path, std::string* error);
+
+// Keeps the file at `target` as `backup` when its content passes `keep`; a warning text when that
+// failed. A rename onto another link of the same file does nothing and leaves the link behind
+// (the backup already is that file), so the link is always removed.
+std::string KeepBackup(const fs::path& target, const fs::path& backup, const KeepTest& keep) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(target, ec))) return {};
+    std::optional<std::string> current = ReadNow(target, nullptr);
+    if (!current || (keep && !keep(*current))) return {};
+    fs::path link = backup;
+    link += ".tmp" + std::to_string(::getpid());
+    fs::remove(link, ec);
+    if (::link(target.c_str(), link.c_str()) == 0) {
+        fs::rename(link, backup, ec);
+        const bool kept = !ec;
+        fs::remove(link, ec);
+        if (kept) return {};
+    }
+    std::string error;
+    std::optional<fs::path> tmp = WriteTemporary(backup, *current, error);
+    if (tmp && RenameIntoPlace({backup, *tmp}, error)) return {};
+    return "Save file " + target.string() + " could not be backed up: " + error;
 }
 
 // Plain file operations see what the background writer was handed before them.
@@ -348,36 +292,31 @@ void SetAtomicWriteFault(AtomicWriteFault beforeRename) {
     fault = std::move(beforeRename);
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view content) {
+bool WriteFileAtomically(const fs::path& path, std::string_view content) { return WriteFileAtomically(path, content, {}, {}); }
+
+bool WriteFileAtomically(const fs::path& path, std::string_view content, const fs::path& backup, KeepTest worthKeeping) {
     if (batchDepth > 0) {
-        openBatch.files.push_back({path, std::string(content)});
+        batchFiles.push_back({path, std::string(content), backup, std::move(worthKeeping)});
         return true;
     }
     Settle();
-    std::string error, warning;
-    if (!WriteNow(path, content, error, warning)) return Fail(path, error);
-    if (!warning.empty()) Console::Warning(warning);
+    if (!backup.empty())
+        if (std::string warning = KeepBackup(path, backup, worthKeeping); !warning.empty()) Console::Warning(warning);
+    std::string error;
+    std::optional<fs::path> tmp = WriteTemporary(path, content, error);
+    if (!tmp) return Fail(path, error);
+    if (!RenameIntoPlace({path, *tmp}, error)) return Fail(path, error);
+    if (std::string warning = SyncFolder(path.parent_path()); !warning.empty()) Console::Warning(warning);
     return true;
-}
-
-void KeepBackup(const fs::path& path, const fs::path& backup, KeepText keep) {
-    if (batchDepth > 0) {
-        openBatch.backups.push_back({path, backup, std::move(keep)});
-        return;
-    }
-    Settle();
-    std::vector<std::pair<LogLevel, std::string>> reports;
-    BackUp({path, backup, std::move(keep)}, reports);
-    for (auto& [level, text] : reports) Console::Write(level, text);
 }
 
 AtomicWriteBatch::AtomicWriteBatch() { ++batchDepth; }
 
 AtomicWriteBatch::~AtomicWriteBatch() {
     if (--batchDepth > 0) return;
-    Batch batch;
-    std::swap(batch, openBatch);
-    if (!batch.Empty()) TheWriter().Hand(std::move(batch));
+    std::vector<BatchedFile> files;
+    files.swap(batchFiles);
+    if (!files.empty()) TheWriter().Hand(std::move(files));
 }
 
 bool AtomicWriteBatch::IsOpen() { return batchDepth > 0; }
@@ -386,11 +325,11 @@ void WaitForFileWrites() { Settle(); }
 
 std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
     Settle();
-    return ReadSettled(path, error);
+    return ReadNow(path, error);
 }
 
 namespace {
-std::optional<std::string> ReadSettled(const fs::path& path, std::string* error) {
+std::optional<std::string> ReadNow(const fs::path& path, std::string* error) {
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -428,6 +367,7 @@ std::optional<std::string> ReadSettled(const fs::path& path, std::string* error)
     out.resize(done);
     return out;
 }
+
 }  // namespace
 
 std::optional<fs::path> MoveAside(const fs::path& path, std::string* error) {

@@ -16,6 +16,13 @@ namespace engine {
 // the write failed; the old file is then untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
+// The same, first keeping the file it replaces as `backup` (a hard link, else a copy) when
+// `worthKeeping` accepts that file's content, so a bad file never replaces a good backup. In a
+// batch this is done by the writer thread, right before the batch's renames.
+using KeepTest = std::function<bool(std::string_view content)>;
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                         const std::filesystem::path& backup, KeepTest worthKeeping);
+
 // Reads never block or run away: only regular files (after following links) up to
 // MaxReadFileSize bytes are read; a FIFO, a device, a folder or a bigger file is refused, with
 // the reason in `error` when given.
@@ -30,16 +37,6 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
 // files of the writer's pattern whose process is gone); sub-folders are never touched. Returns
 // the number of files removed.
 int RemoveLeftoverTempFiles(const std::filesystem::path& folder);
-
-// Keeps the current content of `path` as `backup` before a later write replaces it: a hard link
-// when the file system has them (no copy, and the atomic rename of the new file leaves the linked
-// old content in place), else an atomic copy. Nothing is kept when there is no regular file at
-// `path`, it cannot be read, or `keep` refuses its text, so a bad file never replaces a good
-// backup. Inside a batch it is the writer's first step when the batch lands, before any file is
-// written, so it keeps the file as the batch found it; otherwise it is done at once. A failure is
-// a logged warning.
-using KeepText = std::function<bool(const std::string& text)>;
-void KeepBackup(const std::filesystem::path& path, const std::filesystem::path& backup, KeepText keep);
 
 // Groups the atomic writes made on this thread while it lives, so files that must agree with each
 // other are replaced together: when the outermost batch ends, every file's temporary copy is

@@ -22,6 +22,12 @@ bool IsScreenRoot(const SceneObject& o) {
     Canvas* c = o.GetComponent<Canvas>();
     return c && c->Enabled() && c->IsScreenSpace() && c->RootCanvas() == c;
 }
+
+// The root of a world-space canvas is placed where its transform is seen.
+bool IsWorldRoot(const SceneObject& o) {
+    Canvas* c = o.GetComponent<Canvas>();
+    return c && c->Enabled() && !c->IsScreenSpace() && c->RootCanvas() == c;
+}
 }  // namespace
 
 Canvas* RectTransform::GetCanvas() const {
@@ -34,7 +40,7 @@ Canvas* RectTransform::GetCanvas() const {
 RectTransform* RectTransform::ParentRect() const {
     for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
         if (auto* rt = t->Owner().GetComponent<RectTransform>()) return rt;
-        if (IsScreenRoot(t->Owner())) return nullptr;
+        if (IsScreenRoot(t->Owner()) || IsWorldRoot(t->Owner())) return nullptr;
     }
     return nullptr;
 }
@@ -45,24 +51,30 @@ RectTransform::Placement RectTransform::ParentPlacement(Vec2& scaleBetween) cons
         const SceneObject& o = t->Owner();
         if (auto* rt = o.GetComponent<RectTransform>()) return rt->Place();
         if (IsScreenRoot(o)) break;
+        if (IsWorldRoot(o)) return WorldOrigin(*t);
         scaleBetween = Mul(scaleBetween, LocalScale2(*t));
     }
     return {Rect{{0, 0}, Engine::Current().ScreenSize()}, {1, 1}};
 }
 
+RectTransform::Placement RectTransform::WorldOrigin(const Transform& at) const {
+    Canvas* canvas = GetCanvas();
+    Camera* cam = canvas ? canvas->ProjectingCamera() : nullptr;
+    Vec3 sp = cam ? cam->WorldToScreenPoint(at.Position()) : Vec3{};
+    Vec2 point{sp.x, sp.y};
+    if (!cam || sp.z <= 0) return {Rect{point, {0, 0}}, {0, 0}};
+    float ppu = cam->PixelsPerUnitAt(sp.z);
+    Vec3 ls = at.LossyScale();
+    return {Rect{point, {0, 0}}, {std::fabs(ls.x) * ppu, std::fabs(ls.y) * ppu}};
+}
+
 RectTransform::Placement RectTransform::Place() const {
     const Transform& self = GetTransform();
-    Canvas* canvas = GetCanvas();
-    if (canvas && !canvas->IsScreenSpace()) {
-        Camera* cam = canvas->ProjectingCamera();
-        Vec3 sp = cam ? cam->WorldToScreenPoint(self.Position()) : Vec3{};
-        Vec2 point{sp.x, sp.y};
-        if (!cam || sp.z <= 0) return {Rect{point, {0, 0}}, {0, 0}};
-        float ppu = cam->PixelsPerUnitAt(sp.z);
-        Vec3 ls = self.LossyScale();
-        Vec2 scale{std::fabs(ls.x) * ppu, std::fabs(ls.y) * ppu};
-        Vec2 scaled = Mul(size, scale);
-        return {Rect{point - Mul(scaled, pivot), scaled}, scale};
+    if (IsWorldRoot(Owner())) {
+        // The world canvas's own rect sits on the screen point of its position.
+        Placement origin = WorldOrigin(self);
+        Vec2 scaled = Mul(size, origin.scale);
+        return {Rect{origin.rect.min - Mul(scaled, pivot), scaled}, origin.scale};
     }
     if (IsScreenRoot(Owner())) return {Rect{{0, 0}, Engine::Current().ScreenSize()}, {1, 1}};
     Vec2 between;
@@ -84,9 +96,8 @@ Vec2 RectTransform::ScreenPosition() const {
 }
 
 void RectTransform::SetScreenPosition(Vec2 screen) {
-    Canvas* canvas = GetCanvas();
-    if (canvas && !canvas->IsScreenSpace()) {
-        Camera* cam = canvas->ProjectingCamera();
+    if (IsWorldRoot(Owner())) {
+        Camera* cam = GetCanvas()->ProjectingCamera();
         if (!cam) return;
         Transform& t = GetTransform();
         float depth = cam->WorldToScreenPoint(t.Position()).z;

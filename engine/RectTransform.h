@@ -22,9 +22,10 @@ struct Rect {
 // anchoredPosition from the anchor point of the parent rect. The parent rect is the nearest
 // ancestor RectTransform's, or the whole screen at the top of a screen-space canvas. The
 // transforms' local scales (x, y) multiply sizes and offsets below them, so a popup scaled to
-// zero covers nothing. In a world-space canvas the pivot sits instead on the screen point of the
-// transform's position (seen by the canvas's camera), and the size is scaled by the world scale
-// at that distance (a canvas scaled 0.01 shows 100 pixels as one world unit).
+// zero covers nothing. A world-space canvas is laid out the same way inside a rect of its own: the
+// canvas object's rect (or, without one, a point) sits on the screen point of its position seen by
+// the canvas's camera, scaled by the world scale at that distance (a canvas scaled 0.01 shows 100
+// pixels as one world unit), and every rect below it is placed in its parent's as on a screen.
 class RectTransform : public Component {
 public:
     ENGINE_COMPONENT(RectTransform)
@@ -57,6 +58,8 @@ private:
     Placement Place() const;
     // The rect this one is placed in, and the scale of the transforms in between.
     Placement ParentPlacement(Vec2& scaleBetween) const;
+    // A point rect on the screen point of a world canvas's transform, scaled to pixels there.
+    Placement WorldOrigin(const Transform& at) const;
 };
 
 }  // namespace engine

@@ -27,16 +27,18 @@ std::filesystem::path SaveStore::PathOf(std::string_view key) const {
     return _folder / std::string(key);
 }
 
-bool SaveStore::Save(std::string_view key, const Json& value) { return SaveText(key, DumpJson(value)); }
+bool SaveStore::Save(std::string_view key, const Json& value) { return Save(key, value, {}, {}); }
 
-bool SaveStore::SaveText(std::string_view key, std::string text) {
+bool SaveStore::Save(std::string_view key, const Json& value, const std::filesystem::path& backup,
+                     std::function<bool(std::string_view)> worthKeeping) {
     if (!CheckKey(key, "Save")) return false;
+    std::string text = DumpJson(value);
     if (_folder.empty()) {
         std::lock_guard lock(_memoryMutex);
         _memory.insert_or_assign(std::string(key), std::move(text));
         return true;
     }
-    return WriteFileAtomically(PathOf(key), text);
+    return WriteFileAtomically(PathOf(key), text, backup, std::move(worthKeeping));
 }
 
 std::optional<Json> SaveStore::Load(std::string_view key) const {

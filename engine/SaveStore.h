@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,8 +26,10 @@ public:
 
     // False (logged) when the key is refused or the write failed; the old file is then intact.
     bool Save(std::string_view key, const Json& value);
-    // The same with the value's JSON text already made.
-    bool SaveText(std::string_view key, std::string text);
+    // The same, keeping the file it replaces as `backup` when `worthKeeping` accepts it (see
+    // WriteFileAtomically); in-memory stores keep no backups.
+    bool Save(std::string_view key, const Json& value, const std::filesystem::path& backup,
+              std::function<bool(std::string_view)> worthKeeping);
     // The saved value; nullopt when the key is refused, the file is missing (a warning) or
     // corrupt (an error, the file kept aside). Exists tells a missing file from a corrupt one.
     std::optional<Json> Load(std::string_view key) const;

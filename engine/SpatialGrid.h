@@ -47,7 +47,8 @@ public:
                 for (uint32_t r = _bucketStart[b], end = _bucketStart[b + 1]; r < end; ++r) {
                     const Ref& ref = _refs[r];
                     // Reported in the first cell the item and the query share only.
-                    if ((ref.x == x) & (ref.z == z) & (x == std::max(x0, ref.x0)) & (z == std::max(z0, ref.z0)) & Touch(ref, q))
+                    if (unsigned(ref.x == x) & unsigned(ref.z == z) & unsigned(x == std::max(x0, ref.x0)) &
+                        unsigned(z == std::max(z0, ref.z0)) & unsigned(Touch(ref, q)))
                         f(ref.id);
                 }
             }
@@ -144,7 +145,8 @@ private:
     // Two items that share a cell are reported in the first cell they share only; one combined
     // test, as which refs pass is hard to predict.
     static bool SameCellFirstMeeting(const Ref& a, const Ref& b) {
-        return (a.x == b.x) & (a.z == b.z) & (a.x == std::max(a.x0, b.x0)) & (a.z == std::max(a.z0, b.z0)) & Touch(a, b);
+        return unsigned(a.x == b.x) & unsigned(a.z == b.z) & unsigned(a.x == std::max(a.x0, b.x0)) &
+               unsigned(a.z == std::max(a.z0, b.z0)) & unsigned(Touch(a, b));
     }
 
     int32_t Cell(float v) const {

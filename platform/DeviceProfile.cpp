@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "platform/CountryCodes.h"
+#include "platform/Url.h"
 
 namespace platform {
 namespace {
@@ -22,17 +23,6 @@ struct Findings {
     std::string error;
     std::vector<std::string> warnings;
 };
-
-// "http://host…" or "https://host…" with a host and no blanks, any case of the scheme.
-bool IsHttpUrl(const std::string& url) {
-    std::string lower;
-    for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    size_t hostStart = lower.rfind("http://", 0) == 0 ? 7 : lower.rfind("https://", 0) == 0 ? 8 : 0;
-    if (hostStart == 0 || url.size() <= hostStart) return false;
-    char first = url[hostStart];
-    if (first == '/' || first == '?' || first == '#') return false;
-    return url.find_first_of(" \t\r\n") == std::string::npos;
-}
 
 // Reads the members of one JSON object into the findings.
 class Reader {
@@ -100,7 +90,7 @@ public:
     bool Url(const char* key, std::string& out) {
         std::string text;
         if (!Text(key, text)) return false;
-        if (!IsHttpUrl(text)) return Fail(key, "must be an http or https URL");
+        if (!Url::IsHttp(text)) return Fail(key, "must be an http or https URL");
         out = std::move(text);
         return true;
     }
@@ -247,6 +237,28 @@ void ReadPush(const Json& node, PushPeer& out, Findings& found, const std::strin
     r.WarnUnknown();
 }
 
+void ReadHouseAds(const Json& node, HouseAdsPeer& out, Findings& found, const std::string& source) {
+    Reader r(node, "houseAds.", found, source);
+    r.Latency("loadLatencySeconds", out.loadLatencySeconds);
+    struct View {
+        const char* name;
+        HouseAdView& view;
+        bool closes;
+        bool video;
+    };
+    for (View v : {View{"interstitial", out.interstitial, true, false}, View{"rewarded", out.rewarded, true, true},
+                   View{"banner", out.banner, false, false}}) {
+        const Json* member = r.Object(v.name);
+        if (!member) continue;
+        Reader vr(*member, std::string("houseAds.") + v.name + ".", found, source);
+        if (v.closes) vr.Latency("closeAfterSeconds", v.view.closeAfterSeconds);
+        if (v.video) vr.Latency("videoSeconds", v.view.videoSeconds);
+        vr.Int("failShows", v.view.failShows, 0);
+        vr.WarnUnknown();
+    }
+    r.WarnUnknown();
+}
+
 std::shared_ptr<const DeviceProfile>& CurrentSlot() {
     static std::shared_ptr<const DeviceProfile> current = std::make_shared<const DeviceProfile>();
     return current;
@@ -353,6 +365,7 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
         r.WarnUnknown();
     }
     if (const Json* push = top.Object("push")) ReadPush(*push, p.push, found, source);
+    if (const Json* house = top.Object("houseAds")) ReadHouseAds(*house, p.houseAds, found, source);
     if (const Json* peers = top.Object("peers")) {
         Reader r(*peers, "peers.", found, source);
         r.Url("impressionServer", p.peers.impressionServer);
@@ -360,6 +373,7 @@ DeviceProfile::Loaded DeviceProfile::Parse(const std::string& text, const std::s
             !engine::ReadFile(p.peers.trustedCertificates))
             r.Fail("trustedCertificates", "must name a readable PEM file");
         r.Url("contentServer", p.peers.contentServer);
+        r.Url("waterfalls", p.peers.waterfalls);
         r.WarnUnknown();
     }
     top.WarnUnknown();

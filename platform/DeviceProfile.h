@@ -79,11 +79,27 @@ struct PushPeer {
     std::optional<std::vector<std::pair<std::string, std::string>>> launchExtras;
 };
 
+// The web views that show house ads: how long a page takes to answer, when close is offered, how
+// long a rewarded video runs (also the embedded square's clip) and how many first page loads fail.
+struct HouseAdView {
+    double closeAfterSeconds = 0;
+    double videoSeconds = 0;  // rewarded only
+    int32_t failShows = 0;
+};
+
+struct HouseAdsPeer {
+    double loadLatencySeconds = 0.2;
+    HouseAdView interstitial{3, 0, 0};
+    HouseAdView rewarded{5, 15, 0};
+    HouseAdView banner{0, 0, 0};
+};
+
 // Outside servers the app talks to in this run.
 struct Peers {
     std::string impressionServer;     // base URL of the impression endpoint; empty: the app's own
     std::string trustedCertificates;  // a PEM file trusted besides the system store; empty: none
     std::string contentServer;        // where named remote assets are downloaded from; empty: none
+    std::string waterfalls;           // the house ads' waterfalls; empty: the configured source's own
 };
 
 // What the device and its peers are like for one run, from the `--device FILE` JSON:
@@ -92,7 +108,7 @@ struct Peers {
 //    "adTracking":{"enabled":true,"id":"…"}, "installedPackages":["…"], "storefront":"google",
 //    "appIdentifier":"com.talvane.popit", "appVersion":"1.0", "memoryMb":4096, "online":true,
 //    "ads":{…}, "hmsOnly":false, "country":"USA", "analytics":{…}, "remoteConfig":{…},
-//    "attribution":{…}, "facebook":{…}, "push":{…}, "peers":{"contentServer":"http://127.0.0.1:8080/assets",…}}
+//    "attribution":{…}, "facebook":{…}, "push":{…}, "houseAds":{…}, "peers":{"contentServer":"http://127.0.0.1:8080/assets",…}}
 // Every member is optional (the README lists them all). Language and region default to the two
 // halves of the locale; "tablet" defaults to a diagonal of 7 inches or more; "country" to the
 // three-letter form of the region; "ads" (fill and latency of the ad networks) is kept as given
@@ -119,6 +135,7 @@ struct DeviceProfile {
     AttributionPeer attribution;
     FacebookPeer facebook;
     PushPeer push;
+    HouseAdsPeer houseAds;
     Peers peers;
 
     // What the device's utility plugin reports as its country.

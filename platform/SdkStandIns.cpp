@@ -6,6 +6,7 @@
 #include "platform/PushPlugin.h"
 #include "platform/RemoteConfigPlugin.h"
 #include "platform/UtilsPlugin.h"
+#include "platform/WebViews.h"
 
 namespace platform {
 
@@ -16,6 +17,7 @@ void SdkStandIns::Install() {
     CrashPlugin::Install();
     PushPlugin::Install();
     CurrentActivity::Install();
+    WebViews::Install();
 }
 
 }  // namespace platform

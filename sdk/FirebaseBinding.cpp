@@ -17,7 +17,11 @@ void FirebaseBinding::LogEvent(const std::string& name) {
 void FirebaseBinding::LogEvent(const std::string& name, const AnalyticsParameters& parameters) {
     if (AndroidUtils::IsHmsOnly()) return;
     platform::NativeHandle bundle = AndroidUtils::CreateAndroidBundleFromDictionary(parameters);
-    NativeBridge::CallStatic(JavaClass, "logEvent", {name, bundle});
+    platform::NativeArgs args;
+    args.reserve(2);
+    args.emplace_back(name);
+    args.emplace_back(bundle);
+    NativeBridge::CallStatic(JavaClass, "logEvent", args);
     if (bundle) NativeBridge::Release(bundle);
 }
 

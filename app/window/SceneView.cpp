@@ -15,7 +15,10 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/SkinnedMeshRenderer.h"
+#include "engine/Image.h"
+#include "engine/Slider.h"
 #include "engine/Transform.h"
+#include "game/ui/ShopWorldUI.h"
 
 namespace {
 
@@ -197,6 +200,20 @@ public:
         Put(c, nc);
         Put(b, nb);
     }
+    // A flat-shaded or smooth triangle wound to face along `n` (the engine's front-face order is
+    // the one whose corners' cross product points against the outward normal).
+    void Facet(engine::Vec3 a, engine::Vec3 na, engine::Vec3 b, engine::Vec3 nb, engine::Vec3 c, engine::Vec3 nc) {
+        const engine::Vec3 n = na + nb + nc;
+        if (engine::Vec3::Dot(engine::Vec3::Cross(b - a, c - a), n) < 0) {
+            Put(a, na);
+            Put(b, nb);
+            Put(c, nc);
+        } else {
+            Put(a, na);
+            Put(c, nc);
+            Put(b, nb);
+        }
+    }
     MeshData out;
 
 private:
@@ -293,6 +310,44 @@ MeshData DomeVertices() {
     return m.out;
 }
 
+// A round solid filling the unit box.
+MeshData BallVertices() {
+    constexpr int Segments = 14, Bands = 8;
+    MeshBuilder m;
+    auto point = [](int i, int b) {
+        const float rise = engine::Pi * (static_cast<float>(b) / Bands - 0.5f);
+        return Around(Angle(i, Segments), 0.5f * std::cos(rise), 0.5f * std::sin(rise));
+    };
+    for (int b = 0; b < Bands; ++b)
+        for (int i = 0; i < Segments; ++i) {
+            const engine::Vec3 p00 = point(i, b), p10 = point(i + 1, b), p01 = point(i, b + 1), p11 = point(i + 1, b + 1);
+            // The poles close in one point: one triangle per segment there.
+            if (b > 0) m.Facet(p00, p00.Normalized(), p10, p10.Normalized(), p11, p11.Normalized());
+            if (b + 1 < Bands) m.Facet(p00, p00.Normalized(), p11, p11.Normalized(), p01, p01.Normalized());
+        }
+    return m.out;
+}
+
+// A ridge along x at the top's middle, sloping down to the foot's front and back edges, with its
+// gable ends and its floor.
+MeshData RoofVertices() {
+    using V = engine::Vec3;
+    MeshBuilder m;
+    const V ridgeL{-0.5f, 0.5f, 0}, ridgeR{0.5f, 0.5f, 0};
+    const V frontL{-0.5f, -0.5f, 0.5f}, frontR{0.5f, -0.5f, 0.5f}, backL{-0.5f, -0.5f, -0.5f}, backR{0.5f, -0.5f, -0.5f};
+    const V front = V{0, 1, 2}.Normalized(), back = V{0, 1, -2}.Normalized();
+    m.Facet(ridgeL, front, frontL, front, frontR, front);
+    m.Facet(ridgeL, front, frontR, front, ridgeR, front);
+    m.Facet(ridgeL, back, backR, back, backL, back);
+    m.Facet(ridgeL, back, ridgeR, back, backR, back);
+    const V left{-1, 0, 0}, right{1, 0, 0}, down{0, -1, 0};
+    m.Facet(ridgeL, left, backL, left, frontL, left);
+    m.Facet(ridgeR, right, frontR, right, backR, right);
+    m.Facet(frontL, down, backL, down, backR, down);
+    m.Facet(frontL, down, backR, down, frontR, down);
+    return m.out;
+}
+
 engine::Color Lighter(engine::Color c, float amount) {
     return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount, 1};
 }
@@ -372,7 +427,9 @@ bool SceneView::Init(std::string& error) {
                                              {S::Cylinder, RoundVertices(0.5f)},
                                              {S::Cone, RoundVertices(0)},
                                              {S::Ring, RingVertices()},
-                                             {S::Dome, DomeVertices()}};
+                                             {S::Dome, DomeVertices()},
+                                             {S::Ball, BallVertices()},
+                                             {S::Roof, RoofVertices()}};
     for (const auto& [shape, data] : shapes) BuildMesh(_meshes[static_cast<int>(shape)], data.vertices, data.indices);
 
     glGenVertexArrays(1, &_emptyVao);
@@ -427,18 +484,112 @@ void SceneView::AddRenderer(const engine::Renderer& r, float time) {
         size.y = std::max(size.y * height, 1e-3f);
         centre.y = foot + size.y * 0.5f;
     }
-    const Mat4 pose = Mat4::Pose(position, rotation, t.LossyScale());
+    if (look.inset > 0) {
+        size.x = std::max(size.x - 2 * look.inset, 1e-3f);
+        size.z = std::max(size.z - 2 * look.inset, 1e-3f);
+    }
+    centre.y += look.lift;
+    const engine::Vec3 scale = t.LossyScale();
+    if (look.walkBob > 0 || look.lean != 0) {
+        const Walk walk = WalkOf(r, position, time);
+        position.y += look.walkBob * size.y * std::fabs(scale.y) * std::fabs(std::sin(walk.phase)) * walk.pace;
+        if (walk.pace > 0.01f) {
+            const engine::Vec3 axis = engine::Vec3::Cross(engine::Vec3::Up(), walk.direction);
+            if (axis.SqrLength() > 1e-6f) rotation = engine::Quat::AngleAxis(look.lean * walk.pace, axis) * rotation;
+        }
+    }
+    const Mat4 pose = Mat4::Pose(position, rotation, scale);
     engine::Color color = _style.RendererColor(r.materialId, r.color);
     if (look.shade != 1) color = {color.r * look.shade, color.g * look.shade, color.b * look.shade, color.a};
-    _batch.Add(look.shape, {pose * Mat4::Pose(centre, engine::Quat::Identity(), size), color});
-    if (look.shape == ViewStyle::Shape::Box) _ground.push_back(r.WorldBounds());
+    if (look.parts.empty()) {
+        _batch.Add(look.shape, {pose * Mat4::Pose(centre, engine::Quat::Identity(), size), color});
+    } else {
+        for (const ViewStyle::Part& part : look.parts) {
+            engine::Color c = part.color.a > 0 ? part.color : color;
+            if (part.shade != 1) c = {c.r * part.shade, c.g * part.shade, c.b * part.shade, c.a};
+            if (part.color.a > 0 && color.a < 1) c.a *= color.a;
+            const engine::Vec3 at = centre + engine::Vec3{part.at.x * size.x, part.at.y * size.y, part.at.z * size.z};
+            const engine::Vec3 extent{part.size.x * size.x, part.size.y * size.y, part.size.z * size.z};
+            _batch.Add(part.shape, {pose * Mat4::Pose(at, engine::Quat::Euler(part.turn), extent), c});
+        }
+    }
+    if (look.fillBar) AddFillBar(r, pose, centre, size);
+    if (look.signIcons) AddSignIcons(r, pose, centre, size);
+    if (look.shape == ViewStyle::Shape::Box && look.parts.empty()) _ground.push_back(r.WorldBounds());
     if (look.shadow > 0) {
         // Under the foot, whichever way the object turns.
-        const engine::Vec3 scale = t.LossyScale();
         const engine::Vec3 at =
             position + rotation * engine::Vec3{centre.x * scale.x, foot * scale.y, centre.z * scale.z};
         const float across = std::max(size.x * std::fabs(scale.x), size.z * std::fabs(scale.z)) * look.shadow;
         _shadows.push_back({at, across});
+    }
+}
+
+SceneView::Walk SceneView::WalkOf(const engine::Renderer& r, engine::Vec3 position, float time) {
+    const engine::ObjectId id = r.Id();
+    Motion& m = _motion[(static_cast<uint64_t>(id.index) << 32) | id.generation];
+    m.seen = time;
+    const float dt = time - m.time;
+    if (m.time < 0 || dt > 0.5f) {
+        // New, or back after a while: standing where it is.
+        m = {position, {}, 0, 0, time, time};
+        return {};
+    }
+    if (dt > 1e-4f) {
+        engine::Vec3 moved = position - m.last;
+        moved.y = 0;
+        const float speed = moved.Length() / dt;
+        // Smoothed over about a tenth of a second, so single uneven frames do not jerk it.
+        const float k = std::min(dt / 0.1f, 1.0f);
+        m.speed += (speed - m.speed) * k;
+        if (speed > 0.05f) m.direction = moved / (speed * dt);
+        m.phase += moved.Length() * engine::Pi / WalkStride;
+        m.last = position;
+        m.time = time;
+    }
+    return {std::clamp(m.speed / WalkFullSpeed, 0.0f, 1.0f), m.phase, m.direction};
+}
+
+void SceneView::AddFillBar(const engine::Renderer& r, const Mat4& pose, engine::Vec3 centre, engine::Vec3 size) {
+    const engine::Transform* root = r.GetTransform().Parent();
+    const engine::Slider* slider = root ? root->Owner().GetComponentInChildren<engine::Slider>(true) : nullptr;
+    const float fill = slider ? slider->NormalizedValue() : 0;
+    // High on the side the camera sees (its back: the door faces the way in), out of its face.
+    const float back = centre.z - size.z * 0.5f;
+    const engine::Vec3 bar{size.x * 0.6f, size.y * 0.09f, size.z * 0.03f};
+    const engine::Vec3 at{centre.x, centre.y + size.y * 0.02f, back - bar.z * 0.5f};
+    _batch.Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(at, engine::Quat::Identity(), bar), {0.16f, 0.17f, 0.22f, 1}});
+    if (fill <= 0) return;
+    const engine::Color colour = fill >= 1 ? engine::Color{0.93f, 0.33f, 0.3f, 1}
+                                 : fill > 0.75f ? engine::Color{1.0f, 0.76f, 0.2f, 1}
+                                                : engine::Color{0.42f, 0.85f, 0.38f, 1};
+    const float inner = bar.x * 0.94f;
+    const engine::Vec3 filled{inner * fill, bar.y * 0.7f, bar.z};
+    const engine::Vec3 fillAt{at.x - inner * 0.5f + filled.x * 0.5f, at.y, at.z - bar.z * 0.3f};
+    _batch.Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(fillAt, engine::Quat::Identity(), filled), colour});
+}
+
+void SceneView::AddSignIcons(const engine::Renderer& r, const Mat4& pose, engine::Vec3 centre, engine::Vec3 size) {
+    const engine::Transform* root = r.GetTransform().Parent();
+    const ShopWorldUI* label = root ? root->Owner().GetComponentInChildren<ShopWorldUI>(true) : nullptr;
+    if (!label) return;
+    std::vector<ViewStyle::SpriteLook> goods;
+    for (const auto& image : label->sellUI)
+        if (const engine::Image* i = image.Get(); i && !i->spriteId.empty() && i->Owner().ActiveSelf())
+            goods.push_back(_style.Sprite(i->spriteId));
+    // A board standing on the back wall, facing the camera, and a bubble for each good on it.
+    const float back = centre.z - size.z * 0.5f;
+    const engine::Vec3 board{size.x * 0.62f, size.y * 0.22f, size.z * 0.05f};
+    const engine::Vec3 boardAt{centre.x, centre.y + size.y * 0.5f + board.y * 0.5f, back + size.z * 0.1f};
+    _batch.Add(ViewStyle::Shape::Box, {pose * Mat4::Pose(boardAt, engine::Quat::Identity(), board), {0.98f, 0.96f, 0.9f, 1}});
+    const float across = std::min(board.y * 0.8f, board.x / 3.4f);
+    for (size_t i = 0; i < goods.size(); ++i) {
+        const float x = boardAt.x + (static_cast<float>(i) - static_cast<float>(goods.size() - 1) / 2) * across * 1.12f;
+        const engine::Vec3 at{x, boardAt.y, boardAt.z - board.z * 0.5f};
+        // A dome standing out of the board, towards the camera.
+        const engine::Quat facing = engine::Quat::Euler(-90, 0, 0);
+        _batch.Add(ViewStyle::Shape::Dome,
+                   {pose * Mat4::Pose(at, facing, {across, across * 0.35f, across}), goods[i].color});
     }
 }
 
@@ -463,6 +614,7 @@ void SceneView::Collect(engine::Engine& engine) {
                                ShadowColor});
     }
     _bursts.Collect(engine.GetScenes(), _style, _batch);
+    std::erase_if(_motion, [time](const auto& entry) { return time - entry.second.seen > 2; });
 }
 
 bool SceneView::CameraMatrix(int width, int height, Mat4& viewProjection, engine::Color& background) const {
@@ -562,7 +714,7 @@ void SceneView::Draw(engine::Engine& engine, int width, int height) {
     // pixels fail the depth test before they are shaded.
     for (auto& list : _batch.opaque) SortNearestFirst(list, eye);
     using S = ViewStyle::Shape;
-    for (S shape : {S::Dome, S::Ring, S::Cylinder, S::Cone, S::Box}) {
+    for (S shape : {S::Ball, S::Dome, S::Ring, S::Cylinder, S::Cone, S::Roof, S::Box}) {
         glUseProgram(programFor(static_cast<int>(shape)));
         DrawInstances(_batch.opaque[static_cast<int>(shape)], static_cast<int>(shape));
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/EffectBursts.h"
@@ -41,6 +42,15 @@ private:
     };
     void Collect(engine::Engine& engine);
     void AddRenderer(const engine::Renderer& renderer, float time);
+    // How a walker goes: its pace (0 standing … 1 full speed), its step's phase and its way.
+    struct Walk {
+        float pace = 0;
+        float phase = 0;
+        engine::Vec3 direction;
+    };
+    Walk WalkOf(const engine::Renderer& renderer, engine::Vec3 position, float time);
+    void AddFillBar(const engine::Renderer& renderer, const Mat4& pose, engine::Vec3 centre, engine::Vec3 size);
+    void AddSignIcons(const engine::Renderer& renderer, const Mat4& pose, engine::Vec3 centre, engine::Vec3 size);
     void BuildMesh(Mesh& mesh, const std::vector<float>& vertices, const std::vector<GLushort>& indices);
     bool CameraMatrix(int width, int height, Mat4& viewProjection, engine::Color& background) const;
     void DrawSea(const Mat4& viewProjection, const engine::Transform& camera, engine::Color sky);
@@ -56,6 +66,18 @@ private:
         float across;
     };
     std::vector<engine::Bounds> _ground;
+    // Walkers by renderer, seen lately: where they were and how fast they went.
+    struct Motion {
+        engine::Vec3 last;
+        engine::Vec3 direction;
+        float speed = 0;
+        float phase = 0;
+        float time = -1;
+        float seen = 0;
+    };
+    static constexpr float WalkStride = 0.45f;    // units a step
+    static constexpr float WalkFullSpeed = 4.5f;  // units a second
+    std::unordered_map<uint64_t, Motion> _motion;
     std::vector<Shadow> _shadows;
     Mesh _meshes[ViewStyle::ShapeCount];
     // The lit shapes' shader, built per variant.

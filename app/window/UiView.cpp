@@ -1,6 +1,7 @@
 #include "app/window/UiView.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -9,6 +10,9 @@
 
 #include "app/window/JoystickGuard.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Renderer.h"
+#include "engine/Scenes.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Joystick.h"
@@ -146,6 +150,26 @@ void DrawIcon(const Element& e, const ViewStyle::SpriteLook& look, float alpha) 
             e.draw.AddCircleFilled(c, r * 0.14f, white, 16);
             break;
         }
+        case ViewStyle::Icon::Lock: {
+            // A padlock: the shackle's arc over a rounded body with a keyhole.
+            const float w = r * 0.62f, top = c.y - r * 0.05f;
+            e.draw.PathArcTo({c.x, top}, r * 0.38f, engine::Pi, 2 * engine::Pi, 16);
+            e.draw.PathStroke(edge, 0, std::max(r * 0.16f, 1.5f));
+            e.draw.AddRectFilled({c.x - w, top}, {c.x + w, c.y + r * 0.85f}, fill, r * 0.18f);
+            e.draw.AddCircleFilled({c.x, c.y + r * 0.32f}, r * 0.13f, ToColor(Scaled(base, 0.45f)), 12);
+            break;
+        }
+        case ViewStyle::Icon::Video: {
+            // A screen with a play mark.
+            e.draw.AddRectFilled({c.x - r * 0.95f, c.y - r * 0.68f}, {c.x + r * 0.95f, c.y + r * 0.68f}, fill, r * 0.25f);
+            e.draw.AddTriangleFilled({c.x - r * 0.28f, c.y - r * 0.38f}, {c.x + r * 0.42f, c.y},
+                                     {c.x - r * 0.28f, c.y + r * 0.38f}, ToColor(Scaled(base, 0.55f)));
+            break;
+        }
+        case ViewStyle::Icon::Knob:
+            e.draw.AddCircleFilled({c.x, c.y + r * 0.06f}, r * 0.92f, ToColor({0, 0, 0, alpha * 0.18f}), 32);
+            e.draw.AddCircleFilled(c, r * 0.9f, fill, 32);
+            break;
         case ViewStyle::Icon::Plain: break;
     }
 }
@@ -250,7 +274,7 @@ void DrawText(const Element& e) {
     ImU32 color = ToColor(text->color);
     // Light text gets a soft drop shadow: white numbers stay readable over coins and sand.
     const bool shadowed = e.style.textShadow > 0 && Luminance(text->color) > 0.6f;
-    const float drop = std::max(1.0f, size * 0.06f);
+    float drop = std::max(1.0f, size * 0.06f);
     ImU32 shadow = ToColor({0.05f, 0.08f, 0.15f, text->color.a * e.style.textShadow});
     std::vector<std::string> lines;
     size_t start = 0;
@@ -259,6 +283,17 @@ void DrawText(const Element& e) {
         lines.push_back(text->text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
         if (nl == std::string::npos) break;
         start = nl + 1;
+    }
+    // Text always fits its rect: too long a line (a big price on a small plate) is drawn smaller.
+    const float width = e.x1 - e.x0, height = e.y1 - e.y0;
+    float widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x);
+    float fit = 1;
+    if (widest > width && widest > 0) fit = width / widest;
+    fit = std::min(fit, height / (size * 1.15f * static_cast<float>(lines.size())));
+    if (fit < 1) {
+        size = std::max(size * fit, 1.0f);
+        font = FontFor(e.fonts, size);
     }
     float lineHeight = size * 1.15f;
     float y = (e.y0 + e.y1) / 2 - lineHeight * static_cast<float>(lines.size()) / 2;
@@ -298,10 +333,74 @@ void UiView::Draw(engine::Vec2 pixelSize, engine::Vec2 windowSize, double time) 
     float scale = pixelSize.x > 0 ? windowSize.x / pixelSize.x : 1;
     ImDrawList& draw = *ImGui::GetBackgroundDrawList();
     _canvases = engine::UI::CanvasesInDrawOrder();
+    const std::optional<Box> player = PlayerRect(pixelSize.y, scale);
     for (engine::Canvas* canvas : _canvases) {
         if (!canvas->IsActiveAndEnabled()) continue;
+        const int first = draw.VtxBuffer.Size;
         DrawTree(canvas->Owner(), pixelSize.y, scale, {}, draw);
+        // A world label never hides the player: one over it is seen through.
+        if (player && !canvas->IsScreenSpace()) FadeOver(draw, first, *player, _style.labelOverPlayer);
     }
+}
+
+std::optional<UiView::Box> UiView::PlayerRect(float pixelHeight, float scale) const {
+    const engine::Camera* camera = engine::Camera::Main();
+    const engine::SceneObject* player = engine::Scenes::Current().FindWithTag("Player");
+    if (!camera || !player) return std::nullopt;
+    const engine::Renderer* body = player->GetComponent<engine::Renderer>();
+    if (!body || !body->IsActiveAndEnabled()) return std::nullopt;
+    const engine::Bounds b = body->WorldBounds();
+    const engine::Vec3 lo = b.Min(), hi = b.Max();
+    ImRect r{{FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}};
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+        const engine::Vec3 sp = camera->WorldToScreenPoint(p);
+        if (sp.z <= 0) return std::nullopt;
+        r.Add(ImVec2{sp.x * scale, (pixelHeight - sp.y) * scale});
+    }
+    return Box{r.Min.x, r.Min.y, r.Max.x, r.Max.y};
+}
+
+void UiView::FadeOver(ImDrawList& draw, int first, const Box& player, float alpha) {
+    if (alpha >= 1 || first >= draw.VtxBuffer.Size) return;
+    ImRect drawn{{FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}};
+    for (int i = first; i < draw.VtxBuffer.Size; ++i) drawn.Add(draw.VtxBuffer[i].pos);
+    if (!drawn.Overlaps(ImRect{player.x0, player.y0, player.x1, player.y1})) return;
+    for (int i = first; i < draw.VtxBuffer.Size; ++i) {
+        ImU32& col = draw.VtxBuffer[i].col;
+        const auto a = static_cast<float>((col >> IM_COL32_A_SHIFT) & 0xFF) * alpha;
+        col = (col & ~IM_COL32_A_MASK) | (static_cast<ImU32>(a) << IM_COL32_A_SHIFT);
+    }
+}
+
+float UiView::ContentRight(const engine::SceneObject& object, float pixelHeight, float scale, float ownScale) const {
+    float right = -FLT_MAX;
+    for (const engine::Transform* child : object.GetTransform().Children()) {
+        const engine::SceneObject& o = child->Owner();
+        if (!o.ActiveInHierarchy()) continue;
+        const auto* rt = o.GetComponent<engine::RectTransform>();
+        if (!rt) continue;
+        const engine::Rect r = rt->ScreenRect();
+        const float x0 = r.min.x * scale, x1 = (r.min.x + r.size.x) * scale;
+        if (const engine::Text* text = Enabled<engine::Text>(o); text && !text->text.empty()) {
+            const float size = std::max(text->fontSize * scale * ownScale, 1.0f);
+            float width = 0;
+            size_t start = 0;
+            while (start <= text->text.size()) {
+                const size_t nl = std::min(text->text.find('\n', start), text->text.size());
+                const std::string line = text->text.substr(start, nl - start);
+                width = std::max(width, FontFor(_fonts, size)->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x);
+                start = nl + 1;
+            }
+            width = std::min(width, x1 - x0);
+            if (text->alignment == engine::Text::Alignment::Left) right = std::max(right, x0 + width);
+            else if (text->alignment == engine::Text::Alignment::Center) right = std::max(right, (x0 + x1 + width) / 2);
+            else right = std::max(right, x1);
+        } else if (Enabled<engine::Image>(o)) {
+            right = std::max(right, x1);
+        }
+    }
+    return right;
 }
 
 void UiView::DrawTrail(const Element& e) {
@@ -355,18 +454,27 @@ void UiView::DrawTree(const engine::SceneObject& object, float pixelHeight, floa
             // Engine rects grow up from the bottom; ImGui's from the top.
             float x0 = r.min.x * scale, y0 = (pixelHeight - r.min.y - r.size.y) * scale;
             float x1 = (r.min.x + r.size.x) * scale, y1 = (pixelHeight - r.min.y) * scale;
+            const float ownScale = std::fabs(rt->ScreenScale().y) * zoom.k;
+            Zoom inside = zoom;
             if (const engine::Image* image = Enabled<engine::Image>(object)) {
-                if (float amount = _style.Sprite(image->spriteId).pulse; amount > 0) {
+                const ViewStyle::SpriteLook look = _style.Sprite(image->spriteId);
+                // A pill as wide as what it holds, with the margin it has on its left.
+                if (look.fitToText) {
+                    const float right = ContentRight(object, pixelHeight, scale, ownScale);
+                    if (right > x0) x1 = std::min(x1, right + (y1 - y0) * 0.32f);
+                }
+                // What it holds swells; the pill itself stays in its box.
+                if (look.pulse > 0) {
                     std::string texts;
                     TextsOf(object, texts);
-                    float k = _motion.Pulse(object.Id(), texts, amount, _style.pulseSeconds);
-                    if (k != 1) zoom = zoom.Around(zoom.X((x0 + x1) / 2), zoom.Y((y0 + y1) / 2), k);
+                    float k = _motion.Pulse(object.Id(), texts, look.pulse, _style.pulseSeconds);
+                    if (k != 1) inside = zoom.Around(zoom.X((x0 + x1) / 2), zoom.Y((y0 + y1) / 2), k);
                 }
             }
-            const float ownScale = std::fabs(rt->ScreenScale().y) * zoom.k;
             Element e{object, zoom.X(x0), zoom.Y(y0), zoom.X(x1), zoom.Y(y1), scale, ownScale, draw, _fonts, _style};
             DrawTrail(e);
             for (const Drawer& d : _drawers) d(e);
+            zoom = inside;
         }
     }
     for (const engine::Transform* child : object.GetTransform().Children())

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/window/UiMotion.h"
@@ -73,6 +74,15 @@ private:
     };
     void DrawTree(const engine::SceneObject& object, float pixelHeight, float scale, Zoom zoom, ImDrawList& draw);
     void DrawTrail(const Element& e);
+    // The player's body on the screen, in window coordinates; none without a player in view.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::optional<Box> PlayerRect(float pixelHeight, float scale) const;
+    // Multiplies the opacity of what was drawn since vertex `first`, when it overlaps the player.
+    static void FadeOver(ImDrawList& draw, int first, const Box& player, float alpha);
+    // The right edge of what an element holds (its texts as wide as they are drawn, its pictures).
+    float ContentRight(const engine::SceneObject& object, float pixelHeight, float scale, float ownScale) const;
 
     Fonts _fonts;
     ViewStyle _style;

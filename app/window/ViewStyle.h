@@ -11,9 +11,20 @@
 // without new drawing code.
 class ViewStyle {
 public:
-    // Ring: a flat band half way up its bounds, round the middle; Dome: a round cap filling them.
-    enum class Shape { Box, Cylinder, Cone, Ring, Dome };
-    static constexpr int ShapeCount = 5;
+    // Ring: a flat band half way up its bounds, round the middle; Dome: a round cap filling them;
+    // Ball: a round solid filling them; Roof: a ridge along x, sloping down to the front and back.
+    enum class Shape { Box, Cylinder, Cone, Ring, Dome, Ball, Roof };
+    static constexpr int ShapeCount = 7;
+    // One piece of a thing's silhouette, in shares of its bounds: centred at `at` from their
+    // middle (±0.5 on a face), `size` across, turned by `turn` (degrees about x, y, z).
+    struct Part {
+        Shape shape = Shape::Box;
+        engine::Vec3 at{};
+        engine::Vec3 size{1, 1, 1};
+        engine::Vec3 turn{};
+        float shade = 1;                  // multiplies the thing's colour
+        engine::Color color{0, 0, 0, 0};  // a colour of its own instead, when not clear (eyes, stripes)
+    };
     struct MeshLook {
         Shape shape = Shape::Box;
         float spin = 0;    // degrees per second about the vertical, a view-only motion
@@ -23,6 +34,22 @@ public:
         // The share of the height a full press takes away, read from a deforming mesh's weights.
         float press = 0;
         float shade = 1;  // multiplies the colour
+        // Drawn as these pieces instead of the one shape, when there are any.
+        std::vector<Part> parts;
+        // A walker's motion, from how fast it goes: a bob of this share of its height per step,
+        // and a lean of this many degrees into the way it goes at full speed.
+        float walkBob = 0;
+        float lean = 0;
+        // A bar across the front showing how full the thing's slider is (a storage's fill).
+        bool fillBar = false;
+        // Bubble-coloured discs on a sign above the front: the icons of what the thing's label lists
+        // (a shop's goods).
+        bool signIcons = false;
+        // Raises a flat thing this far (units) off what it lies on, so no two faces share a plane.
+        float lift = 0;
+        // Shrinks a box's footprint by this much (units) on each side, so boxes laid edge to edge
+        // neither share faces nor leave the edge to chance.
+        float inset = 0;
     };
 
     // The look the world's content asks for.
@@ -66,7 +93,7 @@ public:
     const EffectLook* Effect(const std::string& effectId) const;
 
     // A sprite id's icon, drawn in place of a picture the window does not have.
-    enum class Icon { Plain, Coin, Land, Gear, Close, Bubble, Bar, Bean, Spinner };
+    enum class Icon { Plain, Coin, Land, Gear, Close, Bubble, Bar, Bean, Spinner, Lock, Video, Knob };
     struct SpriteLook {
         Icon icon = Icon::Plain;
         engine::Color color{1, 1, 1, 1};
@@ -77,6 +104,8 @@ public:
         // An element with this sprite grows by this share for a moment when a text inside it
         // changes (a HUD counter as coins arrive); 0: it stays still.
         float pulse = 0;
+        // A pill drawn only as wide as the texts inside it need (a HUD counter sized to its number).
+        bool fitToText = false;
     };
     // Any sprite id containing the word; the first added word wins.
     void AddSpriteWord(const std::string& word, SpriteLook look) {
@@ -106,6 +135,8 @@ public:
     float hazeEnd = 45;
     // Light text gets a dark shadow of this opacity, so it reads over bright pictures too.
     float textShadow = 0.6f;
+    // A world label over the player is drawn at this opacity, so the player stays in sight.
+    float labelOverPlayer = 0.3f;
     // How long a pulse lasts.
     float pulseSeconds = 0.32f;
 

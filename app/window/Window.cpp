@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/Bundle.h"
+#include "app/TextGlyphs.h"
 #include "app/window/Gl.h"
 #include "app/window/OpenWindow.h"
 #include "app/window/DownloadBar.h"
@@ -28,6 +29,12 @@
 #include "engine/Console.h"
 #include "engine/FileIO.h"
 #include "engine/Scenes.h"
+#include "engine/Texture2D.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/RectTransform.h"
+#include "engine/UI.h"
+#include "game/play/BackKey.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupSystem.h"
 #include "game/world/World.h"
@@ -43,6 +50,8 @@ constexpr int64_t FrameMicros = 16667;  // 60 frames a second
 // A frame that took longer (the window was dragged, the machine stalled) counts as this long, so
 // the game does not jump ahead.
 constexpr int64_t MaxFrameMicros = 100000;
+// How long after a person's click on a house ad its link may still open: its click tracking may take 10 s.
+constexpr int64_t HouseClickMicros = 15000000;
 // Loaded once into the atlas; text picks the nearest size at or above what it asks for.
 constexpr float FontSizes[] = {16, 22, 30, 42, 60, 84};
 constexpr float OverlayFontSize = 22;
@@ -109,6 +118,8 @@ bool Window::Create(std::string& error) {
     bool offscreen = driver && std::string(driver) == "offscreen";
     SDL_Rect usable;
     if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        // A first window takes the screen's shape: a portrait screen gets a portrait window.
+        if (!_settings.sizeKept && usable.h > usable.w) std::swap(width, height);
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
     }
@@ -125,11 +136,13 @@ bool Window::Create(std::string& error) {
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_settings.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-    _window = SDL_CreateWindow("popit", x, y, width, height, flags);
+    if (_settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow("Popit", x, y, width, height, flags);
     if (!_window) {
         error = SDL_GetError();
         return false;
     }
+    SetIcon();
     SDL_SetWindowMinimumSize(_window, 320, 240);
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
@@ -155,9 +168,16 @@ bool Window::Create(std::string& error) {
     UiView::Fonts fonts;
     std::error_code ec;
     const std::string font = Bundle::Font().string();
+    // Every character the shipped texts use, so none shows as a box; one the font lacks is said.
+    const std::vector<std::string> texts = TextGlyphs::ShippedTexts(_engine.Config().resourcesDir);
+    _glyphs = TextGlyphs::AtlasCodePoints(texts);
+    for (uint32_t cp : _glyphs)
+        if (cp <= 0xFFFF) _glyphRanges.insert(_glyphRanges.end(), {static_cast<ImWchar>(cp), static_cast<ImWchar>(cp)});
+    _glyphRanges.push_back(0);
     if (fs::exists(font, ec)) {
+        WarnMissingGlyphs(texts);
         for (float size : FontSizes) {
-            if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), size)) {
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), size, nullptr, _glyphRanges.data())) {
                 fonts.bySize.push_back(f);
                 fonts.sizes.push_back(size);
                 if (size == OverlayFontSize) _overlayFont = f;
@@ -177,6 +197,7 @@ bool Window::Create(std::string& error) {
     if (!_scene->Init(error)) return false;
     _ui = std::make_unique<UiView>(std::move(fonts));
     _input = std::make_unique<WindowInput>();
+    _houseAds = std::make_unique<HouseAdView>();
     if (auto audio = WindowAudio::Open(_engine.Config().resourcesDir)) _engine.GetAudio().SetBackend(std::move(audio));
     UpdateScreenSize();
     _urlKey = platform::UrlOpener::Opened().Add([this](const std::string& url) { OnUrlOpened(url); });
@@ -201,6 +222,7 @@ Window::~Window() {
                               " ms each on average");
     }
     _input.reset();
+    _houseAds.reset();
     _ui.reset();
     _scene.reset();
     if (_imguiStarted) {
@@ -213,8 +235,44 @@ Window::~Window() {
     if (_sdlStarted) SDL_Quit();
 }
 
+void Window::WarnMissingGlyphs(const std::vector<std::string>& texts) {
+    const TextGlyphs font(Bundle::Font());
+    for (const std::string& text : font.Missing(texts, &_glyphs))
+        engine::Console::Warning("Window: the font cannot draw every character of \"" + text + "\"");
+}
+
+void Window::SetIcon() {
+    const auto bytes = engine::ReadFile(Bundle::Icon());
+    engine::Texture2D icon;
+    if (!bytes || !icon.LoadImage({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()})) {
+        engine::Console::Warning("Window: no icon at " + Bundle::Icon().string());
+        return;
+    }
+    std::vector<uint8_t> pixels = icon.Pixels();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.Width(), icon.Height(), 32,
+                                                              icon.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Window::ToggleFullscreen() {
+    _settings.fullscreen = !_settings.fullscreen;
+    if (!_settings.fullscreen) {
+        SDL_SetWindowFullscreen(_window, 0);
+    } else {
+        // The windowed size and place are kept to go back to.
+        KeepPlacement();
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    _settings.Save(_settingsFile);
+    UpdateScreenSize();
+}
+
 void Window::KeepPlacement() {
     Uint32 flags = SDL_GetWindowFlags(_window);
+    // A full-screen window keeps the windowed size it had, to go back to.
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
     _settings.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
     // A maximised window keeps the size it had before, to go back to.
     if (_settings.maximized || (flags & SDL_WINDOW_MINIMIZED)) return;
@@ -246,7 +304,9 @@ int64_t Window::Pace() {
 
 void Window::OnUrlOpened(const std::string& url) {
     // Scripts, the bot and the game on its own never open a browser; only a press in the window does.
-    if (!_input || !_input->PersonPressed()) {
+    const bool houseClick = _houseClickAt && MicrosSince(_houseClickAt) <= HouseClickMicros;
+    if (houseClick) _houseClickAt = 0;
+    if (!houseClick && (!_input || !_input->PersonPressed())) {
         engine::Console::Info("Window: not opening " + url + ": no one clicked it");
         return;
     }
@@ -264,15 +324,6 @@ void Window::OnUrlOpened(const std::string& url) {
 
 void Window::ReapBrowsers() {
     std::erase_if(_browsers, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-void Window::ToggleOptions() {
-    PopupSystem* popups = PopupSystem::Existing();
-    if (!popups) return;
-    Popup* options = popups->Find("options");
-    if (!options) return;
-    if (options->Owner().ActiveInHierarchy()) popups->Close("options");
-    else popups->Open("options");
 }
 
 bool Window::PumpEvents() {
@@ -305,15 +356,73 @@ bool Window::PumpEvents() {
                 default: break;
             }
         }
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) PressControllerButton(e.cbutton.button);
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) _rumbleChecked = false;
+        // F11 and Alt+Enter: full screen and back.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+             (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+            ToggleFullscreen();
+        // A house ad over the game takes the pointer; keys and the focus still go through.
+        const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+                             e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+        if (pointer && HouseAdView::TakesPointer()) continue;
         _input->Handle(e, windowSize, _engine.ScreenSize());
     }
     return !_closed;
 }
 
+void Window::PressControllerButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_START: BackKey::ToggleOptions(); break;
+        case SDL_CONTROLLER_BUTTON_B: BackKey::CloseOpen(); break;
+        case SDL_CONTROLLER_BUTTON_A: {
+            // The nearest button to the middle of the screen, on the topmost canvas that has one.
+            engine::Button* nearest = nullptr;
+            float best = 0;
+            int bestCanvas = -1;
+            const std::vector<engine::Canvas*> canvases = engine::UI::CanvasesInDrawOrder();
+            const engine::Vec2 middle = _engine.ScreenSize() * 0.5f;
+            for (engine::Button* b : _engine.GetScenes().FindObjectsOfType<engine::Button>()) {
+                const auto* rect = b->GetComponent<engine::RectTransform>();
+                if (!rect || !b->Interactable() || !engine::UI::CanReceivePointer(*b)) continue;
+                const auto at = std::find(canvases.begin(), canvases.end(), rect->GetCanvas());
+                const int order = static_cast<int>(at - canvases.begin());
+                const float d = (rect->ScreenRect().Center() - middle).SqrLength();
+                if (order > bestCanvas || (order == bestCanvas && d < best)) {
+                    nearest = b;
+                    best = d;
+                    bestCanvas = order;
+                }
+            }
+            if (nearest) engine::UI::Click(*nearest);
+            break;
+        }
+        default: break;
+    }
+}
+
+void Window::ShowVibrationWhereItMeansSomething() {
+    if (_rumbleChecked) return;
+    PopupSystem* popups = PopupSystem::Existing();
+    if (!popups) popups = _engine.GetScenes().FindObjectOfType<PopupSystem>();
+    Popup* options = popups ? popups->Find("options") : nullptr;
+    if (!options) return;
+    bool rumble = false;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i))
+            if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+                rumble = rumble || SDL_GameControllerHasRumble(c);
+                SDL_GameControllerClose(c);
+            }
+    if (engine::Transform* row = options->GetTransform().Find("Panel/Vibration")) row->Owner().SetActive(rumble);
+    _rumbleChecked = true;
+}
+
 bool Window::BeginFrame(int64_t& realMicros) {
     realMicros = std::clamp<int64_t>(Pace(), 1, MaxFrameMicros);
     if (!PumpEvents()) return false;
-    if (_input->EscapePressed()) ToggleOptions();
+    ShowVibrationWhereItMeansSomething();
     _input->ApplyDirection();
     return true;
 }
@@ -347,7 +456,13 @@ void Window::Draw(bool paused) {
     uint64_t start = SDL_GetPerformanceCounter();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
-    _scene->SetWater(_engine.GetScenes().FindObjectOfType<World>() != nullptr);
+    const bool world = _engine.GetScenes().FindObjectOfType<World>() != nullptr;
+    _scene->SetWater(world);
+    // The game's own texts are all there once its world is.
+    if (world && !_sceneTextsChecked) {
+        _sceneTextsChecked = true;
+        WarnMissingGlyphs(TextGlyphs::SceneTexts(_engine.GetScenes()));
+    }
     _scene->Draw(_engine, w, h);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -356,6 +471,7 @@ void Window::Draw(bool paused) {
     ImGuiIO& io = ImGui::GetIO();
     _ui->Draw(_engine.ScreenSize(), {io.DisplaySize.x, io.DisplaySize.y}, _engine.GetClock().UnscaledTime());
     DownloadBar::Draw(_overlayFont);
+    if (_houseAds->Draw(_overlayFont)) _houseClickAt = SDL_GetPerformanceCounter();
     PrivacyModal::Draw(_overlayFont);
     if (paused) DrawPausedOverlay();
     ImGui::Render();

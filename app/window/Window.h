@@ -2,16 +2,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
 #include "app/AppWindow.h"
+#include "app/window/HouseAdView.h"
 #include "app/window/SceneView.h"
 #include "app/window/UiView.h"
 #include "app/window/WindowInput.h"
 #include "app/window/WindowSettings.h"
+
+#include <imgui.h>
 
 struct ImFont;
 
@@ -40,8 +44,15 @@ private:
     void DrawPausedOverlay();
     void UpdateScreenSize();
     void KeepPlacement();
-    // Esc: the options popup opens, or closes when it is open.
-    void ToggleOptions();
+    void SetIcon();
+    // A warning for each text with a character the font or the loaded glyphs lack.
+    void WarnMissingGlyphs(const std::vector<std::string>& texts);
+    // A controller's A presses the UI button nearest the middle, Start opens the options, B closes.
+    void PressControllerButton(Uint8 button);
+    // The options' vibration row shows only with a controller that can rumble.
+    void ShowVibrationWhereItMeansSomething();
+    // F11 / Alt+Enter; kept in the settings.
+    void ToggleFullscreen();
     // A link the game opened: the browser, only when a person's press caused it.
     void OnUrlOpened(const std::string& url);
     void ReapBrowsers();
@@ -56,6 +67,9 @@ private:
     std::unique_ptr<SceneView> _scene;
     std::unique_ptr<UiView> _ui;
     std::unique_ptr<WindowInput> _input;
+    std::unique_ptr<HouseAdView> _houseAds;
+    // A person's click on a house ad lets one link open while its click tracking runs.
+    uint64_t _houseClickAt = 0;  // performance counter; 0: none pending
     ImFont* _overlayFont = nullptr;
     engine::EventKey _urlKey;
     bool _listeningToUrls = false;
@@ -63,6 +77,10 @@ private:
     uint64_t _lastFrame = 0;  // performance counter
     bool _closed = false;
     bool _lastPaused = false;
+    bool _rumbleChecked = false;
+    bool _sceneTextsChecked = false;
+    std::set<uint32_t> _glyphs;
+    std::vector<ImWchar> _glyphRanges;  // pairs of characters, 0 at the end
     // Measured once per run and logged at the end: what drawing a frame costs.
     uint64_t _drawnFrames = 0;
     double _drawSeconds = 0;

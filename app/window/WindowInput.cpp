@@ -100,7 +100,6 @@ void WindowInput::Handle(const SDL_Event& e, engine::Vec2 windowSize, engine::Ve
             auto key = KeyOf(e.key.keysym.scancode);
             if (!key) break;
             bool down = e.type == SDL_KEYDOWN;
-            if (down && *key == engine::Key::Escape) _escapePressed = true;
             engine::Input::SetKey(*key, down);
             if (down) _held.insert(*key);
             else _held.erase(*key);

@@ -25,10 +25,9 @@ public:
     // Before each frame: steers the active joystick while a direction is held, and hands it back after.
     void ApplyDirection();
     engine::Vec2 Direction() const;
-    // A person pressed or let go of the mouse or a finger, or pressed Esc, since BeginEvents.
-    void BeginEvents() { _personPressed = false; _escapePressed = false; }
+    // A person pressed or let go of the mouse or a finger since BeginEvents.
+    void BeginEvents() { _personPressed = false; }
     bool PersonPressed() const { return _personPressed; }
-    bool EscapePressed() const { return _escapePressed; }
 
 private:
     engine::Vec2 ToScreen(float x, float y, engine::Vec2 windowSize, engine::Vec2 pixelSize) const;
@@ -40,5 +39,4 @@ private:
     bool _steering = false;
     bool _mouseHeldBack = false;  // the left button went down where the joystick must not take it
     bool _personPressed = false;
-    bool _escapePressed = false;
 };

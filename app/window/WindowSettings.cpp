@@ -29,11 +29,13 @@ WindowSettings WindowSettings::Load(const std::filesystem::path& file) {
     };
     size("width", s.width);
     size("height", s.height);
+    s.sizeKept = j.contains("width") && j.contains("height");
     if (j.contains("x") && j["x"].is_number_integer() && j.contains("y") && j["y"].is_number_integer()) {
         s.x = j["x"].get<int>();
         s.y = j["y"].get<int>();
     }
     if (j.contains("maximized") && j["maximized"].is_boolean()) s.maximized = j["maximized"].get<bool>();
+    if (j.contains("fullscreen") && j["fullscreen"].is_boolean()) s.fullscreen = j["fullscreen"].get<bool>();
     return s;
 }
 
@@ -44,5 +46,6 @@ bool WindowSettings::Save(const std::filesystem::path& file) const {
         j["y"] = *y;
     }
     j["maximized"] = maximized;
+    j["fullscreen"] = fullscreen;
     return engine::WriteFileAtomically(file, j.dump(2) + "\n");
 }

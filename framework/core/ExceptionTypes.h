@@ -15,6 +15,23 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// A required argument that is missing (empty or null).
+class ArgumentNullException : public std::invalid_argument {
+public:
+    explicit ArgumentNullException(const std::string& paramName)
+        : std::invalid_argument("Value cannot be null. (Parameter '" + paramName + "')"), _paramName(paramName) {}
+    const std::string& ParamName() const { return _paramName; }
+
+private:
+    std::string _paramName;
+};
+
+// An operation the object does not offer.
+class NotSupportedException : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 class ArgumentOutOfRangeException : public std::out_of_range {
 public:
     ArgumentOutOfRangeException(const std::string& paramName, const std::string& message)

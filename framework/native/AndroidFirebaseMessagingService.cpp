@@ -8,6 +8,7 @@
 #include "framework/native/AndroidDevice.h"
 #include "framework/native/AndroidFirebaseMessagingComponent.h"
 #include "platform/CurrentActivity.h"
+#include "platform/HeldHandle.h"
 #include "platform/NativeBridge.h"
 
 namespace TLSDK::FirebaseMessaging::Android {
@@ -19,16 +20,7 @@ using Strova::Log;
 
 namespace {
 // Releases a handle when it goes out of scope.
-struct Held {
-    NativeHandle handle;
-    explicit Held(const NativeValue& value) : handle(value.AsHandle()) {}
-    ~Held() {
-        if (handle) NativeBridge::Release(handle);
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    explicit operator bool() const { return static_cast<bool>(handle); }
-};
+using Held = platform::HeldHandle;
 
 std::string ToText(const NativeValue& value) {
     if (value.GetKind() == NativeValue::Kind::String) return value.AsString();

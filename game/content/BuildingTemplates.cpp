@@ -45,9 +45,10 @@ IslandObject& BuildingRoot(const std::string& name, const SceneValues& building,
     return islandObject;
 }
 
-// A helper: a walking character on "NPC" with its pop tool, input and "Storage full!" bubble.
+// A helper: a walking character on "NPC" in its storage's colour, with its pop tool, input and
+// "Storage full!" bubble.
 NPCInput& BuildHelper(SceneObject& storage, int index, SceneObject& doormat, const SceneValues& helper,
-                      const SceneValues& player) {
+                      const SceneValues& player, engine::Color storageColour) {
     engine::Scenes& scenes = engine::Scenes::Current();
     SceneObject& object = scenes.Create("Helper " + std::to_string(index + 1), &storage);
     object.SetLayer(LayerNamed("NPC"));
@@ -57,7 +58,9 @@ NPCInput& BuildHelper(SceneObject& storage, int index, SceneObject& doormat, con
     auto& capsule = object.AddComponent<engine::CircleCollider>(helper.Float("radius", 0.3f));
     capsule.height = helper.Float("height", 1.3f);
     capsule.center = {0, capsule.height * 0.5f, 0};
-    const engine::Color colour = helper.Colour("colour" + std::to_string(index + 1), {0.95f, 0.8f, 0.25f, 1});
+    const engine::Color colour = helper.Has("colour" + std::to_string(index + 1))
+                                     ? helper.Colour("colour" + std::to_string(index + 1), storageColour)
+                                     : storageColour;
     AddShape(object, helper.Text("mesh", "Helper"), colour, {capsule.radius * 2, capsule.height, capsule.radius * 2});
     auto& animator = object.AddComponent<engine::Animator>();
     animator.controller = "Helper";
@@ -127,7 +130,7 @@ std::vector<engine::Ref<IslandObject>> BuildStorageTemplates(const SceneValues& 
         doormat.GetTransform().SetLocalPosition(storageValues.Vector("doormat", {0, 0, 1.2f}));
         storage.npcStartingPoint = doormat;
         for (int i = 0; i < FidgetStorage::HelperCount; ++i)
-            storage.npcs[static_cast<size_t>(i)] = BuildHelper(object, i, doormat, helper, player);
+            storage.npcs[static_cast<size_t>(i)] = BuildHelper(object, i, doormat, helper, player, look.Colour("colour", {0.95f, 0.8f, 0.25f, 1}));
         BuildStorageLabel(object);
         templates.emplace_back(root);
     }

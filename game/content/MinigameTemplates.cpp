@@ -67,6 +67,13 @@ MinigameParts BuildMinigameBase(const SceneValues& look, const SceneValues& shar
     game.objectTranformDuration = shared.Float("objectTranformDuration", 0.5f);
     game.objectTransformEase = EaseValue(shared, "objectTransformEase", engine::Ease::InOutSine);
 
+    // The pedestal the toy stands on, with its emblem: what the tile offers, seen from afar.
+    SceneObject& pedestal = scenes.Create("Pedestal", &root);
+    pedestal.SetLayer(LayerNamed("Building"));
+    pedestal.GetTransform().SetLocalPosition(shared.Vector("pedestalAt", {0, 0.3f, 0}));
+    AddShape(pedestal, look.Text("pedestalMesh", "Pedestal"), look.Colour("colour", White),
+             shared.Vector("pedestalSize", {1.8f, 0.3f, 1.8f}));
+
     SceneObject& toy = scenes.Create("Toy", &root);
     toy.SetLayer(LayerNamed("Building"));
     game.toyObject = toy;

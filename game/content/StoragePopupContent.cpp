@@ -45,15 +45,23 @@ UpgradeButton& BuildUpgradeButton(SceneObject& row, const std::string& id, const
 
     SceneObject& coins = UiRect(object, "Coins", {0.5f, 0.5f}, {}, size);
     upgrade.button = UiButton(coins, id, "Sprites/UI/Button", popup.Colour("coinColour", {0.2f, 0.8f, 0.4f, 1}));
-    upgrade.nameText = Label(coins, "Name", {0.5f, 0.75f}, {}, {size.x, size.y * 0.45f}, onButton, "", engine::Text::Alignment::Center);
-    upgrade.priceText = Label(coins, "Price", {0.5f, 0.3f}, {}, {size.x, size.y * 0.45f}, onButton, "", engine::Text::Alignment::Center);
+    upgrade.nameText = Label(coins, "Name", {0.5f, 0.75f}, {}, {size.x * 0.9f, size.y * 0.45f}, onButton, "", engine::Text::Alignment::Center);
+    // The price beside its coin.
+    const float icon = size.y * 0.36f;
+    UiImage(UiRect(coins, "PriceIcon", {0.5f, 0.3f}, {-size.x * 0.3f, 0}, {icon, icon}), "Sprites/UI/Coin", White);
+    upgrade.priceText = Label(coins, "Price", {0.5f, 0.3f}, {icon * 0.5f, 0}, {size.x * 0.6f, size.y * 0.45f}, onButton, "",
+                              engine::Text::Alignment::Center);
 
     SceneObject& video = UiRect(object, "Video", {0.5f, 0.5f}, {}, size);
     UiButton(video, id + "_rv", "Sprites/UI/VideoButton", popup.Colour("videoColour", {0.55f, 0.27f, 0.68f, 1}));
     video.AddComponent<QVSDKRewardedAdMediator>();
     upgrade.rvButton = video.AddComponent<RewardedAdButton>();
-    upgrade.nameTextRv = Label(video, "Name", {0.5f, 0.75f}, {}, {size.x, size.y * 0.45f}, onButton, "", engine::Text::Alignment::Center);
-    upgrade.wasText = Label(video, "Was", {0.5f, 0.3f}, {}, {size.x, size.y * 0.45f}, onButton, "", engine::Text::Alignment::Center);
+    upgrade.nameTextRv = Label(video, "Name", {0.5f, 0.75f}, {}, {size.x * 0.9f, size.y * 0.45f}, onButton, "", engine::Text::Alignment::Center);
+    // A video's price is the video: its icon and "Free"; the coin price it replaces stays unshown.
+    UiImage(UiRect(video, "VideoIcon", {0.5f, 0.3f}, {-size.x * 0.25f, 0}, {icon * 1.3f, icon}), "Sprites/UI/VideoIcon", White);
+    Label(video, "Free", {0.5f, 0.3f}, {icon * 0.5f, 0}, {size.x * 0.5f, size.y * 0.45f}, onButton, "Free",
+          engine::Text::Alignment::Center);
+    upgrade.wasText = Label(video, "Was", {0.5f, 0.3f}, {}, {0, 0}, onButton, "", engine::Text::Alignment::Center);
     video.SetActive(false);
     return upgrade;
 }
@@ -72,6 +80,8 @@ StorageHelperUpgradeController& BuildHelperRow(SceneObject& panel, int index, Ve
     row.upgradeButton = BuildUpgradeButton(unlocked, "storage_helper" + std::to_string(index + 1), popup, look);
     SceneObject& locked = UiRect(object, "Locked", {0.5f, 0.5f}, {}, size);
     row.popItIconBig = UiImage(UiRect(locked, "GroupIcon", {0.25f, 0.5f}, {}, {size.y * 0.9f, size.y * 0.9f}), "", White);
+    UiImage(UiRect(locked, "Lock", {0.25f, 0.5f}, {size.y * 0.3f, -size.y * 0.28f}, {size.y * 0.36f, size.y * 0.36f}),
+            "Sprites/UI/Lock", White);
     Label(locked, "Hint", {0.65f, 0.5f}, {}, {size.x * 0.6f, size.y}, look, "Unlock its pop-its first");
     locked.SetActive(false);
     row.unlockedUI = unlocked;

@@ -10,6 +10,7 @@
 #include "engine/UiRaycaster.h"
 #include "game/content/SceneValues.h"
 #include "game/content/UiElements.h"
+#include "game/play/BackKey.h"
 #include "game/ui/LinkButton.h"
 #include "game/ui/NoAdPopup.h"
 #include "game/ui/OptionPopup.h"
@@ -33,10 +34,18 @@ OptionToggle& ToggleRow(engine::SceneObject& panel, const char* name, const char
     auto& toggle = switchObject.AddComponent<OptionToggle>();
     SceneValues full = options.Section("toggleSwitch");
     engine::Vec2 size = UiVec2(full, "size", {180, 90});
+    // Each state: its track, the knob at its end and the word on the other side.
+    const float knob = size.y * 0.8f;
+    const engine::Vec2 word{size.x - knob - size.y * 0.2f, size.y * 0.6f};
+    const float fontSize = options.Float("switchFontSize", 34);
     engine::SceneObject& on = UiRect(switchObject, "On", {0.5f, 0.5f}, {}, size);
     UiImage(on, "Sprites/UI/SwitchOn", {0.3f, 0.8f, 0.35f, 1});
+    UiImage(UiRect(on, "Knob", {1, 0.5f}, {-size.y * 0.1f - knob * 0.5f, 0}, {knob, knob}), "Sprites/UI/Knob", White);
+    UiText(UiRect(on, "Word", {0, 0.5f}, {size.y * 0.1f + word.x * 0.5f, 0}, word), "On", fontSize, White);
     engine::SceneObject& off = UiRect(switchObject, "Off", {0.5f, 0.5f}, {}, size);
     UiImage(off, "Sprites/UI/SwitchOff", {0.6f, 0.6f, 0.6f, 1});
+    UiImage(UiRect(off, "Knob", {0, 0.5f}, {size.y * 0.1f + knob * 0.5f, 0}, {knob, knob}), "Sprites/UI/Knob", White);
+    UiText(UiRect(off, "Word", {1, 0.5f}, {-size.y * 0.1f - word.x * 0.5f, 0}, word), "Off", fontSize, White);
     toggle.onObject = on;
     toggle.offObject = off;
     return toggle;
@@ -94,6 +103,7 @@ PopupSystem& BuildPopups(const SceneValues& popups) {
     canvasObject.AddComponent<engine::UiRaycaster>();
     BuildOptionPopup(canvasObject, popups.Section("options"));
     BuildNoAdPopup(canvasObject, popups.Section("noAd"));
+    canvasObject.AddComponent<BackKey>();
     // Added after its popups, so it finds them when it wakes.
     return canvasObject.AddComponent<PopupSystem>();
 }

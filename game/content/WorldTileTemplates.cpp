@@ -30,7 +30,7 @@ engine::Renderer& AddRenderer(SceneObject& object, const std::string& mesh, cons
     return renderer;
 }
 
-// A world-space label facing the camera: an icon and a text.
+// A world-space label facing the camera: a plate with an icon at its left and a text beside it.
 SceneObject& AddLabel(SceneObject& parent, const char* name, const SceneValues& slot, const std::string& icon,
                       engine::Text*& text) {
     engine::Scenes& scenes = engine::Scenes::Current();
@@ -43,18 +43,26 @@ SceneObject& AddLabel(SceneObject& parent, const char* name, const SceneValues& 
     canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
     Vec3 size = slot.Vector("labelSize", {240, 100, 0});
     label.AddComponent<engine::RectTransform>(engine::Vec2{size.x, size.y}, engine::Vec2{});
+    auto& plate = label.AddComponent<engine::Image>();
+    plate.spriteId = "Sprites/UI/LabelPlate";
+    plate.color = slot.Colour("plateColour", {0, 0, 0, 0});
+    plate.raycastTarget = false;
 
+    const float margin = size.y * 0.1f;
     SceneObject& iconObject = scenes.Create("Icon", &label);
-    auto& iconRect = iconObject.AddComponent<engine::RectTransform>(engine::Vec2{size.y, size.y}, engine::Vec2{});
-    iconRect.anchor = {0.15f, 0.5f};
+    const float iconSide = size.y - 2 * margin;
+    auto& iconRect = iconObject.AddComponent<engine::RectTransform>(engine::Vec2{iconSide, iconSide}, engine::Vec2{margin, 0});
+    iconRect.anchor = {0, 0.5f};
+    iconRect.pivot = {0, 0.5f};
     auto& image = iconObject.AddComponent<engine::Image>();
     image.spriteId = icon;
     image.raycastTarget = false;
 
     SceneObject& textObject = scenes.Create("Text", &label);
-    auto& textRect =
-        textObject.AddComponent<engine::RectTransform>(engine::Vec2{size.x - size.y, size.y}, engine::Vec2{});
-    textRect.anchor = {0.6f, 0.5f};
+    auto& textRect = textObject.AddComponent<engine::RectTransform>(
+        engine::Vec2{size.x - iconSide - 3 * margin, size.y - margin}, engine::Vec2{-margin, 0});
+    textRect.anchor = {1, 0.5f};
+    textRect.pivot = {1, 0.5f};
     text = &textObject.AddComponent<engine::Text>();
     text->fontSize = slot.Float("textSize", 64);
     text->color = slot.Colour("textColour", {1, 1, 1, 1});

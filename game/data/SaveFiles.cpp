@@ -1,5 +1,6 @@
 #include "game/data/SaveFiles.h"
 
+
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -58,13 +59,6 @@ bool ReadChecked(const fs::path& path, const SaveFiles::Accept& accept, engine::
     return true;
 }
 
-// Keeps the current file as the backup; never a bad file over a good backup.
-void BackUp(const fs::path& path) {
-    engine::KeepBackup(path, WithSuffix(path, ".bak"), [](const std::string& text) {
-        return engine::ParseJson(text).has_value();
-    });
-}
-
 // Moves an unusable file to a free "<file>.corrupt[.n]" name; false when it could not be moved.
 bool MoveAside(const fs::path& path) {
     std::string why;
@@ -89,8 +83,10 @@ bool SaveFiles::Save(std::string_view key, const engine::Json& value) {
                                "' is not saved over it");
         return false;
     }
-    BackUp(path);
-    return store.Save(key, value);
+    // The file being replaced becomes the backup, when it parses: never a bad file over a good one.
+    return store.Save(key, value, WithSuffix(path, ".bak"), [](std::string_view current) {
+        return engine::ParseJson(current).has_value();
+    });
 }
 
 std::optional<engine::Json> SaveFiles::Load(std::string_view key, const Accept& accept) {

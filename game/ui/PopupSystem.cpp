@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Console.h"
+#include "engine/EventLog.h"
 #include "engine/SceneObject.h"
 #include "game/ui/Popup.h"
 
@@ -47,6 +48,7 @@ Popup* PopupSystem::Open(const std::string& id) {
     }
     popup->Owner().SetActive(true);
     popup->Open();
+    engine::EventLog::Emit("popup", {{"action", "opened"}, {"id", id}});
     return popup;
 }
 
@@ -57,6 +59,7 @@ void PopupSystem::Close(const std::string& id) {
         return;
     }
     popup->Close();
+    engine::EventLog::Emit("popup", {{"action", "closed"}, {"id", id}});
 }
 
 bool PopupSystem::Insert(const std::string& id, Popup& popup) {

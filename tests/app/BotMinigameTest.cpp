@@ -87,6 +87,16 @@ TEST_F(BotMinigameTest, AGameThatGoesNowhereIsLeftThroughTheOverlayAndStaysReady
     EXPECT_TRUE(player->canMove);
 }
 
+TEST_F(BotMinigameTest, LeavesAGameWithoutAWinOnceItsPatienceRunsOut) {
+    game->oneTurnRotation = 1000000;
+    bot.SetPatience(12);
+    const double startedAt = engine::Time::UnscaledTime();
+    ASSERT_TRUE(bot.Start(*ui, *game, startedAt));
+    EXPECT_EQ(Run(60 * 120), BotMinigame::State::Left);
+    EXPECT_NEAR(engine::Time::UnscaledTime() - startedAt, 12, 0.1);
+    EXPECT_NE(bot.Problem().find("no win in 12 s"), std::string::npos) << bot.Problem();
+}
+
 TEST_F(BotMinigameTest, StartsOnlyWhereTheButtonShowsForThatGame) {
     player->GetTransform().SetPosition(Outside);
     Engine().Step();

@@ -43,6 +43,19 @@ TEST(Options, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.scene, "e2e_test");
 }
 
+TEST(Options, BotPersonaDefaultsAndGivenValues) {
+    auto plain = Parse({"--bot"});
+    ASSERT_TRUE(plain.options) << plain.error;
+    EXPECT_TRUE(plain.options->botPersona.watchesVideos);
+    EXPECT_EQ(plain.options->botPersona.adCloseDelay, 0);
+    EXPECT_EQ(plain.options->botPersona.minigamePatience, 45);
+    auto given = Parse({"--bot-videos", "no", "--bot-ad-close=2.5", "--bot-patience", "12", "--bot"});
+    ASSERT_TRUE(given.options) << given.error;
+    EXPECT_FALSE(given.options->botPersona.watchesVideos);
+    EXPECT_EQ(given.options->botPersona.adCloseDelay, 2.5);
+    EXPECT_EQ(given.options->botPersona.minigamePatience, 12);
+}
+
 TEST(Options, FolderDefaultsFollowTheBaseDirectoryRules) {
     struct Case {
         std::map<std::string, std::string> env;
@@ -103,6 +116,12 @@ TEST(Options, RefusesBadInputWithAOneLineReason) {
         {{"--headless", "--window"}, "--window cannot be combined with --headless"},
         {{"--window", "--headless"}, "--headless cannot be combined with --window"},
         {{"--bot=yes"}, "--bot takes no value"},
+        {{"--bot", "--bot-videos", "sometimes"}, "--bot-videos expects yes or no, not 'sometimes'"},
+        {{"--bot", "--bot-ad-close", "-2"}, "--bot-ad-close expects a number of seconds"},
+        {{"--bot", "--bot-patience", "0"}, "--bot-patience expects more than 0 seconds"},
+        {{"--bot", "--bot-patience", "1e300"}, "--bot-patience 1e300 is beyond what the clocks hold"},
+        {{"--bot-patience", "20"}, "--bot-patience needs --bot"},
+        {{"--bot-videos=no", "--bot-ad-close=3"}, "--bot-videos needs --bot"},
         {{"--data-dir="}, "--data-dir needs a folder"},
         {{"--scene="}, "--scene expects a scene name"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
@@ -124,7 +143,8 @@ TEST(Options, HelpListsTheOptionsButNotTheHiddenScene) {
     }
     std::string usage = UsageText();
     for (const char* name : {"--headless", "--window", "--data-dir", "--resources", "--seconds", "--screenshot", "--script",
-                             "--events", "--state", "--seed", "--now", "--device", "--bot", "--log-level", "--version"})
+                             "--events", "--state", "--seed", "--now", "--device", "--bot", "--bot-videos", "--bot-ad-close",
+                             "--bot-patience", "--log-level", "--version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.find("--scene"), std::string::npos);
 }

@@ -3,7 +3,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/Bundle.h"
+#include "app/TextGlyphs.h"
 #include "engine/Engine.h"
+#include "engine/Scenes.h"
+#include "game/content/GameScenes.h"
+#include "game/world/World.h"
 #include "tests/content/ContentCheck.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -115,4 +120,24 @@ TEST(Content, EachBrokenRuleIsCaught) {
         for (const auto& v : violations) found |= v.find(c.violation) != std::string::npos;
         EXPECT_TRUE(found) << c.name << ": expected \"" << c.violation << "\" among\n" << Joined(violations);
     }
+}
+
+// Every text the game ships, its app data's and its scenes' (code-written ones included), can be
+// drawn by the window's font from the glyphs it loads.
+TEST(Content, TheWindowsFontDrawsEveryShippedText) {
+    const TextGlyphs font(Bundle::Font());
+    if (!font.Loaded()) GTEST_SKIP() << "no font at " << Bundle::Font();
+    gametest::TestGame game;
+    RegisterGameScenes(game.Engine().GetScenes());
+    StartGame(game.Engine().GetScenes());
+    ASSERT_TRUE(game.Engine().RunUntil([&] { return game.Engine().GetScenes().FindObjectOfType<World>() != nullptr; }, 600));
+    const std::vector<std::string> shipped = TextGlyphs::ShippedTexts(gametest::ShippedResources());
+    const std::set<uint32_t> loaded = TextGlyphs::AtlasCodePoints(shipped);
+    std::vector<std::string> texts = shipped;
+    for (const std::string& text : TextGlyphs::SceneTexts(game.Engine().GetScenes())) texts.push_back(text);
+    EXPECT_GT(texts.size(), 100u);
+    EXPECT_TRUE(loaded.count(0x2026) && loaded.count(0x2715)) << "\"Loading…\" and the close mark";
+    EXPECT_TRUE(font.Missing(texts, &loaded).empty()) << Joined(font.Missing(texts, &loaded));
+    // A character outside what the window loads is caught.
+    EXPECT_EQ(font.Missing({"plain", "snow \u2744"}, &loaded), std::vector<std::string>{"snow \u2744"});
 }

@@ -120,57 +120,6 @@ TEST(FileIO, AFailedFileOfABatchIsReportedAndTheOthersStillLand) {
     EXPECT_EQ(ReadFile(dir.Path() / "kept"), "y");
 }
 
-// A backup asked for inside a batch keeps the file as the batch found it, when the batch lands.
-TEST(FileIO, ABackupInABatchKeepsTheFileAsTheBatchFoundIt) {
-    TempDir dir;
-    const fs::path file = dir.Path() / "resources", backup = dir.Path() / "resources.bak";
-    const KeepText parses = [](const std::string& text) { return text.rfind("good", 0) == 0; };
-    ASSERT_TRUE(WriteFileAtomically(file, "good 1"));
-    {
-        AtomicWriteBatch batch;
-        KeepBackup(file, backup, parses);
-        ASSERT_TRUE(WriteFileAtomically(file, "good 2"));
-        EXPECT_FALSE(fs::exists(backup)) << "nothing is touched while the batch is open";
-    }
-    WaitForFileWrites();
-    EXPECT_EQ(ReadFile(backup), "good 1");
-    EXPECT_EQ(ReadFile(file), "good 2");
-
-    // A file the check refuses never replaces the backup; outside a batch it is done at once.
-    ASSERT_TRUE(WriteFileAtomically(file, "broken"));
-    KeepBackup(file, backup, parses);
-    EXPECT_EQ(ReadFile(backup), "good 1");
-    KeepBackup(dir.Path() / "missing", dir.Path() / "missing.bak", parses);
-    EXPECT_FALSE(fs::exists(dir.Path() / "missing.bak"));
-    EXPECT_EQ(FileCount(dir.Path()), 2u) << "no link or temporary file is left behind";
-}
-
-// Writing what a file already holds leaves it alone (the same file, not a new copy), unless an
-// earlier write of the same batch changes it first.
-TEST(FileIO, AWriteOfTheSameContentLeavesTheFileAlone) {
-    TempDir dir;
-    const fs::path file = dir.Path() / "world_data";
-    ASSERT_TRUE(WriteFileAtomically(file, "same"));
-    struct stat before {}, after {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    ASSERT_TRUE(WriteFileAtomically(file, "same"));
-    {
-        AtomicWriteBatch batch;
-        WriteFileAtomically(file, "same");
-    }
-    WaitForFileWrites();
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino);
-    {
-        AtomicWriteBatch batch;
-        WriteFileAtomically(file, "other");
-        WriteFileAtomically(file, "same");
-    }
-    WaitForFileWrites();
-    EXPECT_EQ(ReadFile(file), "same");
-    EXPECT_EQ(FileCount(dir.Path()), 1u);
-}
-
 // What interrupted writes leave behind is removed at start; nothing else is touched.
 TEST(FileIO, LeftoverTemporaryFilesOfGoneWritersAreRemoved) {
     TempDir dir;

@@ -242,8 +242,33 @@ TEST(UiRect, CanvasRootSpansTheScreenAndWorldCanvasesProject) {
     // 100 px at scale 0.01 is one world unit; at 10 units a 60° view shows 2·tan 30°·10 units over 2000 px.
     float px = 2000 / (2 * std::tan(30 * Deg2Rad) * 10);
     ExpectRect(rt.ScreenRect(), {500 - px / 2, 1000 - px / 2}, {px, px}, "world label");
+
+    // Below the canvas, rects are laid out as on a screen, scaled to pixels at the canvas's
+    // distance: a text offset inside the label sits where its rect says, not on the label's spot.
+    const float k = px / 100;
+    auto& price = s.Create("Price", &label);
+    auto& priceRect = price.AddComponent<RectTransform>(Vec2{40, 20}, Vec2{10, -30});
+    priceRect.anchor = {1, 1};
+    ExpectRect(priceRect.ScreenRect(), {500 + px / 2 + (10 - 20) * k, 1000 + px / 2 + (-30 - 10) * k},
+               {40 * k, 20 * k}, "a child in the label's rect");
+    priceRect.SetScreenPosition({520, 990});
+    EXPECT_NEAR(priceRect.ScreenPosition().x, 520, 1e-2f);
+    EXPECT_NEAR(priceRect.ScreenPosition().y, 990, 1e-2f);
+    EXPECT_EQ(priceRect.ParentRect(), &rt);
+
+    // A canvas object without a rect of its own places its top rects about its screen point.
+    auto& bare = s.Create("Bare canvas");
+    bare.AddComponent<Canvas>().renderMode = Canvas::RenderMode::WorldSpace;
+    bare.GetTransform().SetPosition({0, 0, 10});
+    bare.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto& panel = s.Create("Panel", &bare);
+    auto& panelRect = panel.AddComponent<RectTransform>(Vec2{100, 50}, Vec2{0, 100});
+    ExpectRect(panelRect.ScreenRect(), {500 - 50 * k, 1000 + 100 * k - 25 * k}, {100 * k, 50 * k}, "a top rect");
+    EXPECT_EQ(panelRect.ParentRect(), nullptr);
+
     world.GetTransform().SetPosition({0, 0, -10});
     EXPECT_EQ(rt.ScreenRect().size, (Vec2{0, 0})) << "behind the camera: nothing to hit";
+    EXPECT_EQ(priceRect.ScreenRect().size, (Vec2{0, 0})) << "nor its children";
 }
 
 TEST(UiLayout, RebuildPlacesActiveChildrenAtOnce) {

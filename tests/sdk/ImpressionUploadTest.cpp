@@ -217,10 +217,11 @@ TEST_F(ImpressionUpload, ACorruptQueueIsLoggedAndStartsEmpty) {
         auto& tracker = StartTracker();
         bool partly = std::string(stored).find("kept") != std::string::npos;
         EXPECT_EQ(tracker.QueueLength(), partly ? 1u : 0u) << stored;
-        if (!partly)
+        if (!partly) {
             EXPECT_TRUE(engine::Console::HasCaptured(
                 engine::LogLevel::Error, "AdImpressionTracker :: DeserializeImpressions :: Can't Deserialize impression list :: "))
                 << stored;
+        }
     }
 }
 

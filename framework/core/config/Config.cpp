@@ -61,7 +61,8 @@ std::shared_ptr<ConfigNode> Config::GetDeserializedPropertyTree(const engine::Ty
     return Get(
         key, false, type.Type(), [info] { return engine::TypeRegistry::Global().Create<ConfigNode>(*info); },
         [info](const std::shared_ptr<ConfigNode>& n) {
-            const engine::TypeInfo* cached = engine::TypeRegistry::Global().Find(std::type_index(typeid(*n)));
+            const ConfigNode& node = *n;
+            const engine::TypeInfo* cached = engine::TypeRegistry::Global().Find(std::type_index(typeid(node)));
             return cached && engine::TypeRegistry::Global().Implements(*cached, info->Type());
         });
 }

@@ -1,7 +1,8 @@
 """A loopback content server for the end-to-end tests: serves a folder on 127.0.0.1 and a free
 port, logs every request path to a file, and stops by itself after its lifetime. Paths under
 /stall/ send a few bytes and then nothing; /missing/ answers 404, /busy/ 503, /redirect/X
-redirects to /X. Content types come from the file extension (".tar" is application/x-tar).
+redirects to /X, /store/ID redirects to the store's web page of the package ID, and /track/...
+answers 204 (tracking pixels). Content types come from the file extension (".tar" is application/x-tar).
 
     python3 content_server.py FOLDER PORT_FILE LOG_FILE SECONDS
 """
@@ -34,6 +35,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if path.startswith("/store/"):
+            self.send_response(302)
+            self.send_header("Location", "https://play.google.com/store/apps/details?id=" + path[len("/store/"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path.startswith("/track/"):
+            return self.answer(204, b"", "text/plain")
         stall = path.startswith("/stall/")
         if stall:
             path = path[len("/stall"):]

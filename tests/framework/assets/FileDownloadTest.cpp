@@ -223,10 +223,14 @@ TEST(FileDownload, TheWatchdogEndsASilentTransferButNotASteadyOne) {
         r->StartDownload();
         engine::WorkInFlight::WaitUntilIdle();
         EXPECT_EQ(r->StatusCode(), c.status) << c.what << ": " << r->Error();
-        if (c.status == 2) EXPECT_EQ(r->Error(), "Request timed out.");
+        if (c.status == 2) {
+            EXPECT_EQ(r->Error(), "Request timed out.");
+        }
         EXPECT_EQ(f.DataExists("files/card.png"), c.status == 0) << c.what;
         EXPECT_FALSE(f.DataExists("files/card.png.part")) << c.what;
-        if (c.everyMs == 0) EXPECT_EQ(sleeper->NowMs() / 500, 3) << "three silent waits";
+        if (c.everyMs == 0) {
+            EXPECT_EQ(sleeper->NowMs() / 500, 3) << "three silent waits";
+        }
     }
 }
 

@@ -133,6 +133,23 @@ TEST_F(LoopbackDownload, ASelfSignedHttpsServerIsRefused) {
 }
 
 // A process killed in the middle of a download leaves nothing that a later start takes for a copy.
+// The downloading process of the test below, started afresh (exec, not a bare fork): a child
+// forked from a threaded process may inherit locks held by threads it does not have.
+TEST(LoopbackDownloadChild, DownloadsUntilKilled) {
+    const char* url = std::getenv("POPIT_TEST_CHILD_URL");
+    const char* data = std::getenv("POPIT_TEST_CHILD_DATA");
+    if (!url || !data) GTEST_SKIP() << "only run as the child of AKillMidTransferLeavesNothingTrusted";
+    engine::EngineConfig config;
+    config.dataDir = data;
+    engine::Engine e(config);
+    platform::HttpClient::SetCurrent(std::make_shared<platform::HttpClient>(
+        std::make_shared<platform::CurlTransport>(), std::make_shared<platform::SystemThreadStarter>(),
+        std::make_shared<platform::SystemSleeper>()));
+    auto d = std::make_shared<Strova::Assets::AssetFileDownloadRequest>(url, "AssetBundles/logo", 1, 60000, false);
+    d->StartDownload();
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 TEST_F(LoopbackDownload, AKillMidTransferLeavesNothingTrusted) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a child forked from a threaded process does not run under the thread sanitizer";
@@ -142,12 +159,14 @@ TEST_F(LoopbackDownload, AKillMidTransferLeavesNothingTrusted) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto d = std::make_shared<Strova::Assets::AssetFileDownloadRequest>(url, "AssetBundles/logo", 1, 60000, false);
-        d->StartDownload();
-        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        setenv("POPIT_TEST_CHILD_URL", url.c_str(), 1);
+        setenv("POPIT_TEST_CHILD_DATA", data.c_str(), 1);
+        execl("/proc/self/exe", "test_framework_assets", "--gtest_filter=LoopbackDownloadChild.DownloadsUntilKilled",
+              static_cast<char*>(nullptr));
+        _exit(127);
     }
     bool partial = false;
-    for (int i = 0; i < 500 && !partial; ++i) {
+    for (int i = 0; i < 3000 && !partial; ++i) {  // up to 30 s: a loaded machine starts the child slowly
         std::error_code ec;
         partial = std::filesystem::file_size(data / "AssetBundles/logo.part", ec) > 0 && !ec;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
