@@ -206,7 +206,8 @@ void Physics::RunStep() {
         _bodyListsStale = false;
     }
     BuildGrids(_staticDirty);
-    if (ResolveBlocking()) BuildGrids(false);
+    // Blocking moves bodies only: the statics' grids stay as they are.
+    if (ResolveBlocking()) BuildBodyGrid();
     FindPairs();
     std::vector<Pair> previous;
     previous.swap(_pairs);
@@ -322,14 +323,19 @@ void Physics::Sync(uint32_t slot) {
     }
 }
 
-void Physics::BuildGrids(bool staticToo) {
-    // Bounds grown by half the contact offset, so solids a hair apart still meet.
+// Bounds grown by half the contact offset, so solids a hair apart still meet.
+void Physics::BuildBodyGrid() {
     const float m = kContactOffset * 0.5f;
     _bodyGrid.Clear();
     for (uint32_t i : _bodySlots) {
         const ColliderEntry& e = _colliders[i];
         if (e.shape.valid) _bodyGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
     }
+    _bodyGrid.Build();
+}
+
+void Physics::BuildGrids(bool staticToo) {
+    const float m = kContactOffset * 0.5f;
     if (!staticToo) {
         // Restless statics that kept still long enough go back to the settled grid.
         for (uint32_t i : _restless)
@@ -355,7 +361,7 @@ void Physics::BuildGrids(bool staticToo) {
             _restlessGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
     }
     _restlessGrid.Build();
-    _bodyGrid.Build();
+    BuildBodyGrid();
 }
 
 // A settled static's box in the settled grid: its shape, grown as BuildGrids grows it. Its shape

@@ -124,6 +124,7 @@ private:
     void MoveBodies(float dt);
     void Sync(uint32_t slot);
     void BuildGrids(bool staticToo);
+    void BuildBodyGrid();
     const std::vector<uint32_t>& Near(NearStatics& near, const ColliderShape& shape);
     void Gather(NearStatics& near, const ColliderShape& shape, float margin);
     bool ResolveBlocking();

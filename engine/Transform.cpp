@@ -132,8 +132,11 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 s = LossyScale();
-    Vec3 v = Rotation().Inverse() * (world - Position());
+    // One walk for the three parts of the pose instead of one each.
+    Vec3 position, s;
+    Quat rotation;
+    GetWorldPose(position, rotation, s);
+    Vec3 v = rotation.Inverse() * (world - position);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     return {safeDiv(v.x, s.x), safeDiv(v.y, s.y), safeDiv(v.z, s.z)};
 }
