@@ -22,8 +22,20 @@
 namespace {
 
 template <class T>
-void Collect(const IslandTile& tile, std::vector<BotSight::Place<T>>& out) {
-    for (T* object : tile.Owner().GetComponentsInChildren<T>(true)) out.push_back({engine::Ref<T>(object), tile.Coords});
+void Collect(engine::Component& c, Vector2Int cell, std::vector<BotSight::Place<T>>& out) {
+    if (T* object = engine::detail::ComponentAs<T>(&c)) out.push_back({engine::Ref<T>(object), cell});
+}
+
+// Depth first, self first, children in order: the order of GetComponentsInChildren.
+template <class F>
+void ForEachInTree(const engine::SceneObject& o, F&& f) {
+    for (auto& c : o.Components()) f(*c);
+    for (const engine::Transform* child : o.GetTransform().Children()) ForEachInTree(child->Owner(), f);
+}
+
+template <class T>
+void FirstOf(engine::Component& c, T*& found) {
+    if (!found) found = engine::detail::ComponentAs<T>(&c);
 }
 
 }  // namespace
@@ -60,23 +72,39 @@ void BotSight::Refresh() {
     _storages.clear();
     _panels.clear();
     _minigames.clear();
+    // One pass over each tile's objects and one over the scenes, looking for every kind at once.
     if (const World* world = _world.Get())
-        for (const IslandTile* tile : world->Tiles()) {
-            Collect(*tile, _shops);
-            Collect(*tile, _storages);
-            Collect(*tile, _panels);
-            Collect(*tile, _minigames);
-        }
-    _storagePopUp = _scenes.FindObjectOfType<StoragePopUpController>(true);
-    _minigameUI = _scenes.FindObjectOfType<MinigameUIController>(true);
-    _portals = _scenes.FindObjectOfType<PortalGenerator>(true);
-    _pickups = _scenes.FindObjectOfType<SimpleDimpleGenerator>(true);
-    _portalOffer = _scenes.FindObjectOfType<PortalPopup>(true);
-    _videoNotice = _scenes.FindObjectOfType<NoAdPopup>(true);
+        for (const IslandTile* tile : world->Tiles())
+            ForEachInTree(tile->Owner(), [&](engine::Component& c) {
+                Collect(c, tile->Coords, _shops);
+                Collect(c, tile->Coords, _storages);
+                Collect(c, tile->Coords, _panels);
+                Collect(c, tile->Coords, _minigames);
+            });
+    StoragePopUpController* storagePopUp = nullptr;
+    MinigameUIController* minigameUI = nullptr;
+    PortalGenerator* portals = nullptr;
+    SimpleDimpleGenerator* pickups = nullptr;
+    PortalPopup* portalOffer = nullptr;
+    NoAdPopup* videoNotice = nullptr;
     _superpowerOffers.clear();
-    for (SuperpowerPopup* popup : _scenes.FindObjectsOfType<SuperpowerPopup>(true)) _superpowerOffers.emplace_back(popup);
     _islands.clear();
-    for (GiantPopItIsland* island : _scenes.FindObjectsOfType<GiantPopItIsland>(true)) _islands.emplace_back(island);
+    _scenes.ForEachComponent(true, [&](engine::Component& c) {
+        FirstOf(c, storagePopUp);
+        FirstOf(c, minigameUI);
+        FirstOf(c, portals);
+        FirstOf(c, pickups);
+        FirstOf(c, portalOffer);
+        FirstOf(c, videoNotice);
+        if (auto* popup = engine::detail::ComponentAs<SuperpowerPopup>(&c)) _superpowerOffers.emplace_back(popup);
+        if (auto* island = engine::detail::ComponentAs<GiantPopItIsland>(&c)) _islands.emplace_back(island);
+    });
+    _storagePopUp = storagePopUp;
+    _minigameUI = minigameUI;
+    _portals = portals;
+    _pickups = pickups;
+    _portalOffer = portalOffer;
+    _videoNotice = videoNotice;
 }
 
 PortalGenerator* BotSight::Portals() {

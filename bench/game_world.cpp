@@ -130,7 +130,8 @@ void GenerateWorld1(benchmark::State& state, const std::filesystem::path& resour
     }
 }
 // From the spawn (the table's first tile) to the farthest tile a helper can reach: on the shipped
-// world the far corner of island 3, over both bridges (14 cells).
+// world the far corner of island 3, over both bridges (14 cells); on a generated one the far
+// corner of its last copy, over the land bridges between the copies (55 cells at 4x, 137 at 16x).
 void CalculatePathAcrossTheWorld(benchmark::State& state, const std::filesystem::path& resources) {
     engine::Engine e(Config(resources));
     RegisterTables(true);

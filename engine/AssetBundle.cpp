@@ -6,11 +6,61 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/Json.h"
+#include "engine/SharedLibrary.h"
 
 namespace engine {
 namespace {
+// libarchive and the libraries it needs are opened at the first bundle read: a run that reads
+// none maps none of them.
+struct Archive {
+    decltype(&archive_read_new) read_new = nullptr;
+    decltype(&archive_read_support_format_tar) read_support_format_tar = nullptr;
+    decltype(&archive_read_open_filename) read_open_filename = nullptr;
+    decltype(&archive_read_open_memory) read_open_memory = nullptr;
+    decltype(&archive_read_next_header) read_next_header = nullptr;
+    decltype(&archive_read_data) read_data = nullptr;
+    decltype(&archive_read_free) read_free = nullptr;
+    decltype(&archive_error_string) error_string = nullptr;
+    decltype(&archive_filter_bytes) filter_bytes = nullptr;
+    decltype(&archive_entry_filetype) entry_filetype = nullptr;
+    decltype(&archive_entry_pathname) entry_pathname = nullptr;
+    decltype(&archive_entry_size) entry_size = nullptr;
+};
+
+// The library's functions, or null with the reason.
+const Archive* LoadArchive(std::string& error) {
+    static SharedLibrary library("libarchive.so.13");
+    static Archive archive;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bool found = true;
+        auto bind = [&](auto& slot, const char* name) {
+            using F = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+            if (found) slot = library.Function<F>(name, &failure);
+            found = found && slot;
+        };
+        bind(archive.read_new, "archive_read_new");
+        bind(archive.read_support_format_tar, "archive_read_support_format_tar");
+        bind(archive.read_open_filename, "archive_read_open_filename");
+        bind(archive.read_open_memory, "archive_read_open_memory");
+        bind(archive.read_next_header, "archive_read_next_header");
+        bind(archive.read_data, "archive_read_data");
+        bind(archive.read_free, "archive_read_free");
+        bind(archive.error_string, "archive_error_string");
+        bind(archive.filter_bytes, "archive_filter_bytes");
+        bind(archive.entry_filetype, "archive_entry_filetype");
+        bind(archive.entry_pathname, "archive_entry_pathname");
+        bind(archive.entry_size, "archive_entry_size");
+        if (!found) archive = Archive{};
+    });
+    error = failure;
+    return archive.read_new ? &archive : nullptr;
+}
+
 struct Registry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>> loaded;
@@ -39,6 +89,7 @@ std::string NormalPath(std::string_view path) {
 }  // namespace
 
 struct AssetBundleCreateRequest::Reader {
+    const Archive* api = nullptr;
     archive* a = nullptr;
     std::vector<uint8_t> memory;  // the bytes of an in-memory bundle, kept while it is read
     uint64_t size = 0;            // of the archive, for the progress
@@ -47,7 +98,7 @@ struct AssetBundleCreateRequest::Reader {
     std::vector<uint8_t> data;
     bool inEntry = false;
     ~Reader() {
-        if (a) archive_read_free(a);
+        if (a) api->read_free(a);
     }
 };
 
@@ -94,23 +145,23 @@ void AssetBundleCreateRequest::Step() {
     while (budget > 0) {
         if (!r.inEntry) {
             archive_entry* e = nullptr;
-            int rc = archive_read_next_header(r.a, &e);
+            int rc = r.api->read_next_header(r.a, &e);
             if (rc == ARCHIVE_EOF) break;
-            if (rc != ARCHIVE_OK) return Fail(std::string("not a readable bundle: ") + (archive_error_string(r.a) ? archive_error_string(r.a) : "damaged archive"));
-            if (archive_entry_filetype(e) != AE_IFREG) continue;
-            const char* name = archive_entry_pathname(e);
+            if (rc != ARCHIVE_OK) return Fail(std::string("not a readable bundle: ") + (r.api->error_string(r.a) ? r.api->error_string(r.a) : "damaged archive"));
+            if (r.api->entry_filetype(e) != AE_IFREG) continue;
+            const char* name = r.api->entry_pathname(e);
             std::string path = NormalPath(name ? name : "");
             if (path.empty()) continue;
             if (_building->_assets.size() >= AssetBundle::MaxEntries) return Fail("the bundle holds too many assets");
-            la_int64_t size = archive_entry_size(e);
+            la_int64_t size = r.api->entry_size(e);
             if (size < 0 || r.held + static_cast<uint64_t>(size) > AssetBundle::MaxBytes) return Fail("the bundle is too large");
             r.entry = std::move(path);
             r.data.clear();
             r.data.reserve(static_cast<size_t>(size));
             r.inEntry = true;
         }
-        la_ssize_t n = archive_read_data(r.a, buffer.data(), std::min(budget, buffer.size()));
-        if (n < 0) return Fail(std::string("not a readable bundle: ") + (archive_error_string(r.a) ? archive_error_string(r.a) : "damaged archive"));
+        la_ssize_t n = r.api->read_data(r.a, buffer.data(), std::min(budget, buffer.size()));
+        if (n < 0) return Fail(std::string("not a readable bundle: ") + (r.api->error_string(r.a) ? r.api->error_string(r.a) : "damaged archive"));
         if (n == 0) {
             _building->_assets[r.entry] = std::move(r.data);
             r.data = {};
@@ -124,7 +175,7 @@ void AssetBundleCreateRequest::Step() {
     }
     if (budget == 0) {
         // Not at the end yet: report how far the archive was read.
-        la_int64_t consumed = archive_filter_bytes(r.a, -1);
+        la_int64_t consumed = r.api->filter_bytes(r.a, -1);
         if (r.size > 0 && consumed > 0)
             SetProgress(std::min(0.99f, static_cast<float>(static_cast<double>(consumed) / static_cast<double>(r.size))));
         return;
@@ -153,9 +204,15 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
         request->Fail("cannot read " + file.string());
         return request;
     }
-    reader->a = archive_read_new();
-    archive_read_support_format_tar(reader->a);
-    if (archive_read_open_filename(reader->a, file.c_str(), 64 * 1024) != ARCHIVE_OK) {
+    std::string loadError;
+    reader->api = LoadArchive(loadError);
+    if (!reader->api) {
+        request->Fail("cannot read bundles: " + loadError);
+        return request;
+    }
+    reader->a = reader->api->read_new();
+    reader->api->read_support_format_tar(reader->a);
+    if (reader->api->read_open_filename(reader->a, file.c_str(), 64 * 1024) != ARCHIVE_OK) {
         request->Fail("cannot read " + file.string());
         return request;
     }
@@ -183,9 +240,15 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::span<const uint8_t
     auto reader = std::make_unique<AssetBundleCreateRequest::Reader>();
     reader->memory.assign(bytes.begin(), bytes.end());
     reader->size = bytes.size();
-    reader->a = archive_read_new();
-    archive_read_support_format_tar(reader->a);
-    if (archive_read_open_memory(reader->a, reader->memory.data(), reader->memory.size()) != ARCHIVE_OK) return nullptr;
+    std::string loadError;
+    reader->api = LoadArchive(loadError);
+    if (!reader->api) {
+        Console::Error("Cannot read bundles: " + loadError);
+        return nullptr;
+    }
+    reader->a = reader->api->read_new();
+    reader->api->read_support_format_tar(reader->a);
+    if (reader->api->read_open_memory(reader->a, reader->memory.data(), reader->memory.size()) != ARCHIVE_OK) return nullptr;
     request->_reader = std::move(reader);
     while (!request->IsDone()) request->Step();
     return request->assetBundle;

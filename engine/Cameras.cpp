@@ -42,6 +42,7 @@ void Cameras::Add(Renderer& r) {
     index = _renderers.size();
     _renderers.push_back(&r);
     r.AnswerView() = Renderer::UnseenYet;
+    r.AskedAt() = _resolves;  // the first frames of a renderer are watched, as spawned things are asked about
     _changed.PushBack(true);
     r.WatchPose(&_changed[index]);
 }
@@ -116,8 +117,10 @@ void Cameras::Resolve() {
 }
 
 bool Cameras::IsVisible(const Renderer& r) const {
+    r.AskedAt() = _resolves;
     uint64_t& view = r.AnswerView();
     if (view == Renderer::UnseenYet) return true;
+    if (r.BoundsStale()) r.UpdateWorldBounds();
     if (view != _viewSerial) {
         r.Answer() = _viewKnown && Camera::TestPlanesAABB(_view, r.KeptWorldBounds());
         view = _viewSerial;
@@ -138,10 +141,13 @@ void Cameras::UpdateVisibility(const Camera* main) {
         }
     }
     // Only what moved or changed its bounds is looked at; its answer is worked out again when asked.
+    // Bounds nobody asked about lately are made only when someone does.
+    ++_resolves;
     _changed.ForEachRaised([&](size_t i) {
         _changed[i] = false;
         Renderer* r = _renderers[i];
-        r->UpdateWorldBounds();
+        if (_resolves - r->AskedAt() <= WatchedResolves) r->UpdateWorldBounds();
+        else r->BoundsStale() = true;
         r->AnswerView() = 0;
     });
     Transform::RenewNotices();  // bounds flags were cleared

@@ -23,9 +23,10 @@ class SceneObject;
 //  2. the live one is chosen: highest priority among the enabled, the latest enabled on a tie;
 //  3. the main camera takes the live camera's pose, blended over BlendSeconds() after a change;
 //  4. the main camera's frustum is kept as the view of this frame, and the renderers whose pose
-//     or bounds changed keep their new world bounds. Only the main camera counts: other cameras
-//     draw UI, never the world. A renderer's IsVisible() is tested against that view when asked,
-//     once per view and bounds, so the phase costs what moved, not what there is.
+//     or bounds changed keep their new world bounds, when they were asked about lately (see
+//     Renderer). Only the main camera counts: other cameras draw UI, never the world. A
+//     renderer's IsVisible() is tested against that view when asked, once per view and bounds, so
+//     the phase costs what moved and is watched, not what there is.
 // LiveChanged is raised last, so its handlers see the frame's final poses and flags.
 // Also keeps the UI pointer presses of the engine (see UI::ProcessPointer).
 class Cameras {
@@ -98,6 +99,9 @@ private:
     std::array<Plane, 6> _view;  // the main camera's planes at the last Resolve
     bool _viewKnown = false;     // false: there was no main camera
     uint64_t _viewSerial = 1;    // a new number for every new view; answers keep the one they were for
+    uint64_t _resolves = 0;      // camera phases so far
+    // How many camera phases after its enabling or its last ask a renderer's bounds are kept as it moves.
+    static constexpr uint64_t WatchedResolves = 2;
 };
 
 }  // namespace engine

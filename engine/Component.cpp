@@ -11,6 +11,11 @@ Component::Component(const Component& other) : Object(other), _enabled(other._en
 
 Transform& Component::GetTransform() const { return _owner->GetTransform(); }
 
+void Component::NotHeard(uint8_t contactEvent) {
+    _unusedEvents |= contactEvent;
+    if (_owner) _owner->_heardKnown = false;  // its object hears less now
+}
+
 bool Component::IsActiveAndEnabled() const { return _enabled && _owner && _owner->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

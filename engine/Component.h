@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -68,10 +69,11 @@ protected:
     virtual void OnFrame() { _unusedPhases |= 1u << 1; }
     virtual void OnLateFrame() { _unusedPhases |= 1u << 2; }
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    // The same for the contact events: physics stops telling the component of them.
+    virtual void OnTriggerEnter(Collider& /*other*/) { NotHeard(TriggerEnterEvent); }
+    virtual void OnTriggerStay(Collider& /*other*/) { NotHeard(TriggerStayEvent); }
+    virtual void OnTriggerExit(Collider& /*other*/) { NotHeard(TriggerExitEvent); }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { NotHeard(CollisionEnterEvent); }
     virtual void OnAppPause(bool /*paused*/) {}
     virtual void OnAppFocus(bool /*focused*/) {}
     virtual void OnAppQuit() {}
@@ -86,6 +88,9 @@ public:
     void InvokeTriggerExit(Collider& other) { OnTriggerExit(other); }
     void InvokeCollisionEnter(const Collision& c) { OnCollisionEnter(c); }
     bool InvokeMessage(std::string_view method, std::string_view arg) { return OnMessage(method, arg); }
+    enum ContactEvent : uint8_t { TriggerEnterEvent = 1, TriggerStayEvent = 2, TriggerExitEvent = 4, CollisionEnterEvent = 8 };
+    // False once the component was found not to implement the event (its base version ran).
+    bool HearsContact(ContactEvent event) const { return !(_unusedEvents & event); }
     bool CanRun() const { return _started && !_destroyPending && IsActiveAndEnabled(); }
     bool IsLive() const { return _live; }
     // Until called with null, a write of the transform or of an ancestor's sets *flag (see
@@ -98,9 +103,11 @@ private:
     void Disable();
     // Keeps the engine's update lists in step with CanRun(); called wherever one of its inputs changes.
     void RefreshRunning();
+    void NotHeard(uint8_t contactEvent);
 
     // First: the update loops read it right after the virtual table pointer.
     unsigned _unusedPhases = 0;
+    uint8_t _unusedEvents = 0;  // ContactEvent bits
     SceneObject* _owner = nullptr;
     bool _enabled = true;
     bool _woken = false;

@@ -6,9 +6,7 @@
 
 namespace engine {
 
-// Slots live in chunks that never move (nor are freed: the table lives as long as the process),
-// so lookups (every Ref read) take no lock: a slot's object and generation are atomics, written
-// under the mutex by Add and Remove only.
+// Hands out the slots of detail::objectChunks; lookups read them without it (Object::Find).
 class ObjectTable {
 public:
     static ObjectTable& Get() {
@@ -22,55 +20,39 @@ public:
             index = _free.back();
             _free.pop_back();
         } else {
-            index = _used.load(std::memory_order_relaxed);
-            if (index >= MaxChunks * ChunkSize) throw std::length_error("too many objects");
-            auto& chunk = _chunks[index / ChunkSize];
-            if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Slot[ChunkSize], std::memory_order_release);
-            _used.store(index + 1, std::memory_order_release);
+            index = detail::objectSlotsUsed.load(std::memory_order_relaxed);
+            if (index >= detail::ObjectMaxChunks * detail::ObjectChunkSize) throw std::length_error("too many objects");
+            auto& chunk = detail::objectChunks[index / detail::ObjectChunkSize];
+            if (!chunk.load(std::memory_order_relaxed))
+                chunk.store(new detail::ObjectSlot[detail::ObjectChunkSize], std::memory_order_release);
+            detail::objectSlotsUsed.store(index + 1, std::memory_order_release);
         }
-        Slot& slot = At(index);
+        detail::ObjectSlot& slot = At(index);
         slot.obj.store(o, std::memory_order_release);
         return {index, slot.generation.load(std::memory_order_relaxed)};
     }
     void Remove(ObjectId id) {
         std::lock_guard lock(_mutex);
-        if (id.index >= _used.load(std::memory_order_relaxed)) return;
-        Slot& slot = At(id.index);
+        if (id.index >= detail::objectSlotsUsed.load(std::memory_order_relaxed)) return;
+        detail::ObjectSlot& slot = At(id.index);
         if (slot.generation.load(std::memory_order_relaxed) != id.generation) return;
         slot.obj.store(nullptr, std::memory_order_release);
         slot.generation.store(id.generation + 1, std::memory_order_release);
         _free.push_back(id.index);
     }
-    Object* Find(ObjectId id) const {
-        if (id.index >= _used.load(std::memory_order_acquire)) return nullptr;
-        const Slot& slot = At(id.index);
-        if (slot.generation.load(std::memory_order_acquire) != id.generation) return nullptr;
-        Object* o = slot.obj.load(std::memory_order_acquire);
-        // Removed (and perhaps reused) meanwhile: the generation moved on.
-        return slot.generation.load(std::memory_order_acquire) == id.generation ? o : nullptr;
-    }
 
 private:
-    static constexpr uint32_t ChunkSize = 4096;
-    static constexpr uint32_t MaxChunks = 4096;
-    struct Slot {
-        std::atomic<Object*> obj{nullptr};
-        std::atomic<uint32_t> generation{1};
-    };
-    Slot& At(uint32_t index) const {
-        return _chunks[index / ChunkSize].load(std::memory_order_acquire)[index % ChunkSize];
+    static detail::ObjectSlot& At(uint32_t index) {
+        return detail::objectChunks[index / detail::ObjectChunkSize].load(std::memory_order_acquire)[index % detail::ObjectChunkSize];
     }
     std::mutex _mutex;
-    std::atomic<Slot*> _chunks[MaxChunks] = {};
-    std::atomic<uint32_t> _used{0};
     std::vector<uint32_t> _free;
 };
 
 Object::Object() : _id(ObjectTable::Get().Add(this)) {}
 Object::Object(const Object&) : _id(ObjectTable::Get().Add(this)) {}
 Object::~Object() { ObjectTable::Get().Remove(_id); }
-bool Object::IsAlive() const { return ObjectTable::Get().Find(_id) == this; }
-Object* Object::Find(ObjectId id) { return ObjectTable::Get().Find(id); }
+bool Object::IsAlive() const { return Find(_id) == this; }
 void Object::MarkDestroyed() { ObjectTable::Get().Remove(_id); }
 
 namespace {

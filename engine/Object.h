@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,30 @@ private:
     ObjectId _id;
 };
 
+namespace detail {
+// The slots behind the ids, in chunks that never move (nor are freed: they live as long as the
+// process), so a lookup (every Ref read) takes no lock and no call. A slot's object and generation
+// are written under the table's mutex by Object.cpp only.
+struct ObjectSlot {
+    std::atomic<Object*> obj{nullptr};
+    std::atomic<uint32_t> generation{1};
+};
+inline constexpr uint32_t ObjectChunkSize = 4096;
+inline constexpr uint32_t ObjectMaxChunks = 4096;
+inline std::atomic<ObjectSlot*> objectChunks[ObjectMaxChunks] = {};
+inline std::atomic<uint32_t> objectSlotsUsed{0};
+}  // namespace detail
+
+inline Object* Object::Find(ObjectId id) {
+    if (id.index >= detail::objectSlotsUsed.load(std::memory_order_acquire)) return nullptr;
+    const detail::ObjectSlot& slot =
+        detail::objectChunks[id.index / detail::ObjectChunkSize].load(std::memory_order_acquire)[id.index % detail::ObjectChunkSize];
+    if (slot.generation.load(std::memory_order_acquire) != id.generation) return nullptr;
+    Object* o = slot.obj.load(std::memory_order_acquire);
+    // Removed (and perhaps reused) meanwhile: the generation moved on.
+    return slot.generation.load(std::memory_order_acquire) == id.generation ? o : nullptr;
+}
+
 // Base of Ref<T>: a remappable reference. While an Instantiate is cloning, every RefBase that is
 // copy-constructed registers itself, so references inside a clone can be pointed at the clone's
 // own objects without each component listing its fields.
@@ -45,7 +70,11 @@ public:
     ~RefBase();
 
     Object* GetObjectBase() const { return _obj && Object::Find(_id) == _obj ? _obj : nullptr; }
-    void Retarget(Object* o) { _obj = o; _id = o ? o->Id() : ObjectId{}; }
+    void Retarget(Object* o) {
+        _obj = o;
+        _id = o ? o->Id() : ObjectId{};
+        _cast = nullptr;
+    }
     Object* RawTarget() const { return _obj; }
 
     // Collects the RefBases copied on this thread while the returned guard lives.
@@ -55,6 +84,10 @@ public:
         std::vector<RefBase*> refs;
         CloneScope* previous;
     };
+
+protected:
+    // Ref<T> of an interface: the target as a T*, once cast (the target stays the same object).
+    mutable void* _cast = nullptr;
 
 private:
     Object* _obj = nullptr;
@@ -71,8 +104,12 @@ public:
     T* Get() const {
         Object* o = GetObjectBase();
         if (!o) return nullptr;
-        if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(o);
-        else return dynamic_cast<T*>(o);
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return static_cast<T*>(o);
+        } else {
+            if (!_cast) _cast = dynamic_cast<T*>(o);
+            return static_cast<T*>(_cast);
+        }
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -22,6 +22,7 @@ constexpr int kBlockingPasses = 8;  // overlaps resolved per body and step
 constexpr uint8_t kTriggerPair = 1;
 constexpr uint8_t kContactPair = 2;
 constexpr uint64_t kRestlessSteps = 25;  // a restless static keeping still this long is settled again
+constexpr float kNearSlack = 0.5f;       // how far a body's collider moves before its near statics are looked up again
 
 uint64_t Key(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -161,6 +162,7 @@ void Physics::Unregister(Rigidbody& b) {
     if (!IsRegistered(&b)) return;
     _bodies[b._slot].body = nullptr;
     _bodies[b._slot].colliders.clear();
+    _bodies[b._slot].near.clear();
     b._slot = kNone;
     b.ClearPending();
     _bodyHoles = true;
@@ -189,17 +191,23 @@ void Physics::RunStep() {
     });
     Transform::RenewNotices();
     if (_bodyListsStale) {
-        for (auto& b : _bodies) b.colliders.clear();
+        for (auto& b : _bodies) {
+            b.colliders.clear();
+            b.near.clear();
+        }
         _bodySlots.clear();
         for (uint32_t i = 0; i < _colliders.size(); ++i)
             if (_colliders[i].collider && _colliders[i].body) {
-                _bodies[_colliders[i].body->_slot].colliders.push_back(i);
+                BodyEntry& body = _bodies[_colliders[i].body->_slot];
+                body.colliders.push_back(i);
+                body.near.emplace_back();
                 _bodySlots.push_back(i);
             }
         _bodyListsStale = false;
     }
     BuildGrids(_staticDirty);
-    if (ResolveBlocking()) BuildGrids(false);
+    // Blocking moves bodies only: the statics' grids stay as they are.
+    if (ResolveBlocking()) BuildBodyGrid();
     FindPairs();
     std::vector<Pair> previous;
     previous.swap(_pairs);
@@ -315,14 +323,19 @@ void Physics::Sync(uint32_t slot) {
     }
 }
 
-void Physics::BuildGrids(bool staticToo) {
-    // Bounds grown by half the contact offset, so solids a hair apart still meet.
+// Bounds grown by half the contact offset, so solids a hair apart still meet.
+void Physics::BuildBodyGrid() {
     const float m = kContactOffset * 0.5f;
     _bodyGrid.Clear();
     for (uint32_t i : _bodySlots) {
         const ColliderEntry& e = _colliders[i];
         if (e.shape.valid) _bodyGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
     }
+    _bodyGrid.Build();
+}
+
+void Physics::BuildGrids(bool staticToo) {
+    const float m = kContactOffset * 0.5f;
     if (!staticToo) {
         // Restless statics that kept still long enough go back to the settled grid.
         for (uint32_t i : _restless)
@@ -337,6 +350,7 @@ void Physics::BuildGrids(bool staticToo) {
                 _staticGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
         }
         _staticGrid.Build();
+        ++_staticGridVersion;
         _staticDirty = false;
         _restless.clear();
     }
@@ -347,21 +361,43 @@ void Physics::BuildGrids(bool staticToo) {
             _restlessGrid.Add(i, e.shape.minX - m, e.shape.minZ - m, e.shape.maxX + m, e.shape.maxZ + m);
     }
     _restlessGrid.Build();
-    _bodyGrid.Build();
+    BuildBodyGrid();
 }
 
-void Physics::Gather(const ColliderShape& s, float margin, bool sorted) {
-    _candidates.clear();
-    _staticGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
-    if (!_restless.empty()) {
-        // The settled grid still holds restless statics where they were; the restless grid has them now.
-        _candidates.erase(std::remove_if(_candidates.begin(), _candidates.end(),
-                                         [this](uint32_t i) { return _colliders[i].restless; }),
-                          _candidates.end());
-        _restlessGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
+// A settled static's box in the settled grid: its shape, grown as BuildGrids grows it. Its shape
+// has not changed since the grid was built, or it would be restless (or the grid built again).
+const std::vector<uint32_t>& Physics::Near(NearStatics& near, const ColliderShape& s) {
+    // Every box the step tests this collider with lies within its shape grown by the contact offset.
+    const float minX = s.minX - kContactOffset, minZ = s.minZ - kContactOffset;
+    const float maxX = s.maxX + kContactOffset, maxZ = s.maxZ + kContactOffset;
+    const bool inside = minX >= near.minX && minZ >= near.minZ && maxX <= near.maxX && maxZ <= near.maxZ;
+    if (near.gridVersion != _staticGridVersion || !inside) {
+        near.minX = minX - kNearSlack;
+        near.minZ = minZ - kNearSlack;
+        near.maxX = maxX + kNearSlack;
+        near.maxZ = maxZ + kNearSlack;
+        near.gridVersion = _staticGridVersion;
+        near.slots.clear();
+        _staticGrid.Query(near.minX, near.minZ, near.maxX, near.maxZ, near.slots);
     }
-    _bodyGrid.Query(s.minX - margin, s.minZ - margin, s.maxX + margin, s.maxZ + margin, _candidates);
-    if (sorted) std::sort(_candidates.begin(), _candidates.end());
+    return near.slots;
+}
+
+// The colliders whose boxes touch the shape grown by the margin (at most the contact offset), in slot order.
+void Physics::Gather(NearStatics& near, const ColliderShape& s, float margin) {
+    _candidates.clear();
+    const float m = kContactOffset * 0.5f;
+    const float minX = s.minX - margin, minZ = s.minZ - margin, maxX = s.maxX + margin, maxZ = s.maxZ + margin;
+    // The settled grid still holds restless statics where they were; the restless grid has them now.
+    for (uint32_t i : Near(near, s)) {
+        const ColliderEntry& e = _colliders[i];
+        if (e.restless) continue;
+        if ((e.shape.minX - m <= maxX) & (minX <= e.shape.maxX + m) & (e.shape.minZ - m <= maxZ) & (minZ <= e.shape.maxZ + m))
+            _candidates.push_back(i);
+    }
+    if (!_restless.empty()) _restlessGrid.Query(minX, minZ, maxX, maxZ, _candidates);
+    _bodyGrid.Query(minX, minZ, maxX, maxZ, _candidates);
+    std::sort(_candidates.begin(), _candidates.end());
 }
 
 // ── blocking ─────────────────────────────────────────────────────────────────────────────────
@@ -391,12 +427,13 @@ bool Physics::ResolveBlocking() {
             Vec3 push;
             Rigidbody* pushed = nullptr;  // the other body, when it takes a share
             bool solid = false;
-            for (uint32_t ci : entry.colliders) {
+            for (size_t k = 0; k < entry.colliders.size(); ++k) {
+                const uint32_t ci = entry.colliders[k];
                 if (_colliders[ci].collider->isTrigger || !_colliders[ci].shape.valid) continue;
                 solid = true;
                 const ColliderShape& a = _colliders[ci].shape;
                 int layer = _colliders[ci].collider->Owner().Layer();
-                Gather(a, kContactOffset, true);
+                Gather(entry.near[k], a, kContactOffset);
                 for (uint32_t oi : _candidates) {
                     const ColliderEntry& other = _colliders[oi];
                     if (other.body == &rb || other.collider->isTrigger || !other.shape.valid) continue;
@@ -467,14 +504,23 @@ void Physics::FindPairs() {
     _bodyGrid.ForEachPair([&](uint32_t i, uint32_t j) {
         if (_colliders[i].body != _colliders[j].body) consider(i, j);  // not one body's own colliders
     });
-    if (_restless.empty()) {
-        _bodyGrid.ForEachPairWith(_staticGrid, consider);
-    } else {
-        _bodyGrid.ForEachPairWith(_staticGrid, [&](uint32_t i, uint32_t j) {
-            if (!_colliders[j].restless) consider(i, j);
-        });
-        _bodyGrid.ForEachPairWith(_restlessGrid, consider);
-    }
+    // Against the settled statics: each collider of a body tests its near ones, as the grids
+    // would pair their boxes.
+    const float m = kContactOffset * 0.5f;
+    for (BodyEntry& body : _bodies)
+        for (size_t k = 0; k < body.colliders.size(); ++k) {
+            const uint32_t i = body.colliders[k];
+            const ColliderShape& s = _colliders[i].shape;
+            if (!s.valid) continue;
+            const float minX = s.minX - m, minZ = s.minZ - m, maxX = s.maxX + m, maxZ = s.maxZ + m;
+            for (uint32_t j : Near(body.near[k], s)) {
+                const ColliderEntry& e = _colliders[j];
+                if (e.restless) continue;
+                if ((e.shape.minX - m <= maxX) & (minX <= e.shape.maxX + m) & (e.shape.minZ - m <= maxZ) & (minZ <= e.shape.maxZ + m))
+                    consider(i, j);
+            }
+        }
+    if (!_restless.empty()) _bodyGrid.ForEachPairWith(_restlessGrid, consider);
     SortPairs();
 }
 
@@ -551,14 +597,16 @@ void Physics::Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& no
 // Calls call(component, otherCollider) for the receivers of self's events, while both colliders
 // still take part: a handler may disable, deactivate or destroy either of them.
 template <class F>
-void Physics::Notify(uint32_t self, uint32_t other, F&& call) {
+void Physics::Notify(uint32_t self, uint32_t other, uint8_t contactEvent, F&& call) {
     auto alive = [&] { return _colliders[self].collider && _colliders[other].collider; };
     if (!alive()) return;
     SceneObject* own = &_colliders[self].collider->Owner();
     auto notifyObject = [&](SceneObject& object) {
+        if (!(object.HeardContacts() & contactEvent)) return;
         for (size_t k = 0; alive() && k < object.Components().size(); ++k) {
             Component* c = object.Components()[k].get();
-            if (c->IsLive() && c->Enabled() && object.ActiveInHierarchy()) call(*c, *_colliders[other].collider);
+            if (c->HearsContact(static_cast<Component::ContactEvent>(contactEvent)) && c->IsLive() && c->Enabled() && object.ActiveInHierarchy())
+                call(*c, *_colliders[other].collider);
         }
     };
     notifyObject(*own);
@@ -568,7 +616,10 @@ void Physics::Notify(uint32_t self, uint32_t other, F&& call) {
 }
 
 void Physics::SendTrigger(uint32_t self, uint32_t other, Event event) {
-    Notify(self, other, [event](Component& c, Collider& o) {
+    const Component::ContactEvent heard = event == Event::Enter  ? Component::TriggerEnterEvent
+                                          : event == Event::Stay ? Component::TriggerStayEvent
+                                                                 : Component::TriggerExitEvent;
+    Notify(self, other, heard, [event](Component& c, Collider& o) {
         switch (event) {
             case Event::Enter: GuardCallback(c, "OnTriggerEnter", [&] { c.InvokeTriggerEnter(o); }); break;
             case Event::Stay: GuardCallback(c, "OnTriggerStay", [&] { c.InvokeTriggerStay(o); }); break;
@@ -591,7 +642,7 @@ void Physics::SendCollision(uint32_t self, uint32_t other) {
     Vec3 va = a.body ? _bodies[a.body->_slot].stepVelocity : Vec3{};
     Vec3 vb = b.body ? _bodies[b.body->_slot].stepVelocity : Vec3{};
     info.relativeVelocity = va - vb;
-    Notify(self, other, [&info](Component& c, Collider&) {
+    Notify(self, other, Component::CollisionEnterEvent, [&info](Component& c, Collider&) {
         GuardCallback(c, "OnCollisionEnter", [&] { c.InvokeCollisionEnter(info); });
     });
 }

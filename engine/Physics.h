@@ -97,11 +97,20 @@ private:
         uint64_t restlessStep = 0;     // the step it last moved in
         ColliderShape shape;
     };
+    // The settled statics around one collider of a body, looked up in the settled grid for a box
+    // a little larger than the collider's: while the collider stays inside that box and the grid
+    // is the same, its neighbours are among these, and the grid is not asked again.
+    struct NearStatics {
+        float minX = 0, minZ = 0, maxX = -1, maxZ = -1;
+        uint64_t gridVersion = 0;  // 0: none looked up yet
+        std::vector<uint32_t> slots;
+    };
     struct BodyEntry {
         Rigidbody* body = nullptr;
         Vec3 lastPosition;             // at the end of the last step
         Vec3 stepVelocity;             // this step's move over the step time
         std::vector<uint32_t> colliders;
+        std::vector<NearStatics> near;  // one for each of the colliders
     };
     struct Pair {
         uint64_t key;  // lower slot in the high half
@@ -115,7 +124,9 @@ private:
     void MoveBodies(float dt);
     void Sync(uint32_t slot);
     void BuildGrids(bool staticToo);
-    void Gather(const ColliderShape& shape, float margin, bool sorted);
+    void BuildBodyGrid();
+    const std::vector<uint32_t>& Near(NearStatics& near, const ColliderShape& shape);
+    void Gather(NearStatics& near, const ColliderShape& shape, float margin);
     bool ResolveBlocking();
     void MoveBody(BodyEntry& body, Vec3 delta);
     void FindPairs();
@@ -124,7 +135,7 @@ private:
     void Deliver(const std::vector<Pair>& prev, const std::vector<Pair>& now);
     void SendTrigger(uint32_t self, uint32_t other, Event event);
     void SendCollision(uint32_t self, uint32_t other);
-    template <class F> void Notify(uint32_t self, uint32_t other, F&& call);
+    template <class F> void Notify(uint32_t self, uint32_t other, uint8_t contactEvent, F&& call);
     bool IsRegistered(const Rigidbody* b) const;
 
     std::vector<ColliderEntry> _colliders;  // registration order; holes until the next step
@@ -140,6 +151,7 @@ private:
     std::vector<uint32_t> _bodySlots;       // the colliders that have a body, in slot order
     bool _bodyListsStale = true;            // _bodySlots and the bodies' lists are to be made again
     SpatialGrid _staticGrid;                // colliders without a body, rebuilt when the set changes
+    uint64_t _staticGridVersion = 1;        // a new number at every rebuild
     SpatialGrid _restlessGrid;              // statics that moved lately, rebuilt every step
     SpatialGrid _bodyGrid;                  // colliders of bodies, rebuilt every step
     std::vector<uint32_t> _restless;        // slots of the restless statics

@@ -16,7 +16,10 @@ namespace engine {
 // camera's frustum of that phase. It is worked out when asked (and kept until the view or the
 // bounds change), so renderers nobody asks about cost nothing. From enabling until that phase it
 // reads true, so a renderer spawned this frame is not taken for one that left the screen;
-// disabled, it reads false.
+// disabled, it reads false. The camera phase keeps the world bounds of a renderer that moved only
+// while someone asks about it: from its enabling, and for a few frames after each ask. A renderer
+// asked again after going unasked longer has its bounds made when asked, which are those of the
+// last camera phase unless it moved since.
 class Renderer : public Component {
 public:
     ENGINE_COMPONENT(Renderer)
@@ -41,8 +44,15 @@ public:
     uint64_t& AnswerView() const { return _answerView; }
     bool& Answer() const { return _answer; }
     // Makes the world bounds the camera phase keeps again (after its pose or local bounds changed).
-    void UpdateWorldBounds() { _worldBounds = WorldBounds(); }
+    void UpdateWorldBounds() const {
+        _worldBounds = WorldBounds();
+        _boundsStale = false;
+    }
     const Bounds& KeptWorldBounds() const { return _worldBounds; }
+    // The camera phase it was last asked about in (see Cameras), and whether its kept bounds are
+    // behind its pose (it moved while nobody asked).
+    uint64_t& AskedAt() const { return _askedAt; }
+    bool& BoundsStale() const { return _boundsStale; }
 
 protected:
     void OnEnable() override;
@@ -51,7 +61,9 @@ protected:
 private:
     mutable Transient<uint64_t> _answerView;
     mutable Transient<bool> _answer;
-    Bounds _worldBounds;
+    mutable Transient<uint64_t> _askedAt;
+    mutable Transient<bool> _boundsStale;
+    mutable Bounds _worldBounds;
     Transient<size_t> _registryIndex = static_cast<size_t>(-1);
 };
 

@@ -88,4 +88,13 @@ void SceneObject::RefreshActiveInHierarchy() {
     for (Transform* child : children) child->Owner().RefreshActiveInHierarchy();
 }
 
+uint8_t SceneObject::HeardContacts() const {
+    if (!_heardKnown) {
+        _heard = 0;
+        for (const auto& c : _components) _heard |= static_cast<uint8_t>(~c->_unusedEvents);
+        _heardKnown = true;
+    }
+    return _heard;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -12,6 +13,24 @@ namespace engine {
 
 class Component;
 class Scene;
+
+namespace detail {
+// dynamic_cast<T*>(c), with whether the component's class converts to T remembered per class: a
+// cast that fails walks the class's whole hierarchy, and scans over many components fail nearly
+// every time.
+template <class T, class C>
+T* ComponentAs(C* c) {
+    struct Seen {
+        const std::type_info* type;
+        bool converts;
+    };
+    thread_local std::array<Seen, 64> seen{};
+    const std::type_info* type = &typeid(*c);
+    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (s.type != type) s = {type, dynamic_cast<T*>(c) != nullptr};
+    return s.converts ? dynamic_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
 
 // A named node of a scene: a transform, components in the order they were added, a tag and a
 // layer. Lookups by type accept interfaces (a dynamic_cast scan over the components); the last
@@ -50,7 +69,7 @@ public:
             if (f.type == type) return static_cast<T*>(f.component);
         T* found = nullptr;
         for (auto& c : _components)
-            if ((found = dynamic_cast<T*>(c.get()))) break;
+            if ((found = detail::ComponentAs<T>(c.get()))) break;
         _found[_foundNext] = {type, found};
         _foundNext = (_foundNext + 1) % _found.size();
         return found;
@@ -58,7 +77,7 @@ public:
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // Self first, then the ancestors; inactive objects only when asked.
@@ -84,6 +103,9 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // The contact events (Component::ContactEvent bits) some component here may still implement;
+    // at times more than that (one found out since it was worked out), never fewer.
+    uint8_t HeardContacts() const;
 
     // Called by Transform::SetParent.
     void OnParentChanged();
@@ -97,7 +119,7 @@ private:
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         for (Transform* child : _transform.Children())
             child->Owner().CollectInChildren<T>(out, includeInactive);
     }
@@ -112,7 +134,11 @@ private:
     }
     void Watch(bool* flag, bool watch);
 
-    void ForgetFound() { _found = {}; }  // after the components changed
+    void ForgetFound() {  // after the components changed
+        _found = {};
+        _heardKnown = false;
+    }
+
 
     Transform _transform;
     Scene* _scene;  // kept equal to the root's along the whole tree
@@ -123,6 +149,8 @@ private:
     };
     mutable std::array<Found, 2> _found;
     mutable size_t _foundNext = 0;
+    mutable uint8_t _heard = 0;
+    mutable bool _heardKnown = false;
     // The flags of the components that watch the pose (see Component::WatchPose), kept here so a
     // write reaches them without looking at every component.
     bool* _watchFlags[2] = {nullptr, nullptr};

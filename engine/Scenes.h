@@ -74,6 +74,14 @@ public:
         }
         return out;
     }
+    // Calls f(component) for every component the finds above look at, in their order: one pass
+    // for a caller that looks for several types at once.
+    template <class F> void ForEachComponent(bool includeInactive, F&& f) const {
+        for (auto& o : _objects) {
+            if (!o || !Searchable(*o, includeInactive)) continue;
+            for (auto& c : o->Components()) f(*c);
+        }
+    }
     SceneObject* FindByName(std::string_view name, bool includeInactive = false) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;

@@ -16,15 +16,20 @@ void SpatialGrid::Clear() {
     _bucketStart.clear();
 }
 
+// The cells are worked out by Build, when the grid is big enough to use them.
 void SpatialGrid::Add(uint32_t id, float minX, float minZ, float maxX, float maxZ) {
-    _items.push_back({id, minX, minZ, maxX, maxZ, Cell(minX), Cell(minZ), Cell(maxX), Cell(maxZ)});
+    _items.push_back({id, minX, minZ, maxX, maxZ, 0, 0, 0, 0});
 }
 
 void SpatialGrid::Build() {
     _large.clear();
+    _refs.clear();
+    _bucketStart.clear();
+    if (_items.size() <= kSmallGrid) return;
     size_t refs = 0;
     for (uint32_t i = 0; i < _items.size(); ++i) {
-        const Item& it = _items[i];
+        Item& it = _items[i];
+        it.x0 = Cell(it.minX), it.z0 = Cell(it.minZ), it.x1 = Cell(it.maxX), it.z1 = Cell(it.maxZ);
         int64_t cells = static_cast<int64_t>(it.x1 - it.x0 + 1) * (it.z1 - it.z0 + 1);
         if (cells > kMaxItemCells) _large.push_back(i);
         else refs += static_cast<size_t>(cells);
@@ -68,32 +73,6 @@ void SpatialGrid::Build() {
                 _refs[--_bucketStart[b]] = {it.minX, it.minZ, it.maxX, it.maxZ, it.x0, it.z0, x, z, it.id};
             }
     }
-}
-
-void SpatialGrid::Query(float minX, float minZ, float maxX, float maxZ, std::vector<uint32_t>& out) const {
-    if (_items.empty()) return;
-    struct Box {
-        float minX, minZ, maxX, maxZ;
-    } q{minX, minZ, maxX, maxZ};
-    int32_t x0 = Cell(minX), x1 = Cell(maxX), z0 = Cell(minZ), z1 = Cell(maxZ);
-    if (_bucketStart.empty() || static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxQueryCells) {
-        for (const Item& it : _items)
-            if (Touch(it, q)) out.push_back(it.id);
-        return;
-    }
-    for (int32_t z = z0; z <= z1; ++z)
-        for (int32_t x = x0; x <= x1; ++x) {
-            uint32_t b = Bucket(x, z);
-            for (uint32_t r = _bucketStart[b], end = _bucketStart[b + 1]; r < end; ++r) {
-                const Ref& ref = _refs[r];
-                // Reported in the first cell the item and the query share only.
-                if (unsigned(ref.x == x) & unsigned(ref.z == z) & unsigned(x == std::max(x0, ref.x0)) &
-                    unsigned(z == std::max(z0, ref.z0)) & unsigned(Touch(ref, q)))
-                    out.push_back(ref.id);
-            }
-        }
-    for (uint32_t index : _large)
-        if (Touch(_items[index], q)) out.push_back(_items[index].id);
 }
 
 }  // namespace engine

@@ -9,8 +9,9 @@ namespace engine {
 // Uniform grid over the ground plane for finding rectangles that may overlap. Rebuilt in one pass
 // (a counting sort of cell references into hashed buckets), so it holds no per-cell allocations;
 // cells that share a bucket only add candidates the bounds tests drop. Items spanning many cells
-// are kept aside and tested against everything. Every pair or item is reported once, in an order
-// fixed by the items added.
+// are kept aside and tested against everything. A grid of a few items makes no buckets: testing
+// them all costs less than sorting them into cells. Every pair or item is reported once, in an
+// order fixed by the items added.
 class SpatialGrid {
 public:
     explicit SpatialGrid(float cellSize = 4.0f) { SetCellSize(cellSize); }
@@ -25,12 +26,46 @@ public:
     size_t Size() const { return _items.size(); }
 
     // Appends to out the ids of the items whose bounds touch the query rectangle.
-    void Query(float minX, float minZ, float maxX, float maxZ, std::vector<uint32_t>& out) const;
+    void Query(float minX, float minZ, float maxX, float maxZ, std::vector<uint32_t>& out) const {
+        ForEachTouching(minX, minZ, maxX, maxZ, [&out](uint32_t id) { out.push_back(id); });
+    }
+
+    // Calls f(id) once for every item whose bounds touch the query rectangle.
+    template <class F>
+    void ForEachTouching(float minX, float minZ, float maxX, float maxZ, F&& f) const {
+        if (_items.empty()) return;
+        const Box q{minX, minZ, maxX, maxZ};
+        int32_t x0 = Cell(minX), x1 = Cell(maxX), z0 = Cell(minZ), z1 = Cell(maxZ);
+        if (_bucketStart.empty() || static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxQueryCells) {
+            for (const Item& it : _items)
+                if (Touch(it, q)) f(it.id);
+            return;
+        }
+        for (int32_t z = z0; z <= z1; ++z)
+            for (int32_t x = x0; x <= x1; ++x) {
+                uint32_t b = Bucket(x, z);
+                for (uint32_t r = _bucketStart[b], end = _bucketStart[b + 1]; r < end; ++r) {
+                    const Ref& ref = _refs[r];
+                    // Reported in the first cell the item and the query share only.
+                    if (unsigned(ref.x == x) & unsigned(ref.z == z) & unsigned(x == std::max(x0, ref.x0)) &
+                        unsigned(z == std::max(z0, ref.z0)) & unsigned(Touch(ref, q)))
+                        f(ref.id);
+                }
+            }
+        for (uint32_t index : _large)
+            if (Touch(_items[index], q)) f(_items[index].id);
+    }
 
     // Calls f(id, id) once for every two items whose bounds touch.
     template <class F>
     void ForEachPair(F&& f) const {
         if (_items.size() < 2) return;
+        if (Small()) {
+            for (size_t i = 0; i < _items.size(); ++i)
+                for (size_t k = i + 1; k < _items.size(); ++k)
+                    if (Touch(_items[i], _items[k])) f(_items[i].id, _items[k].id);
+            return;
+        }
         for (uint32_t b = 0; b + 1 < _bucketStart.size(); ++b) {
             uint32_t end = _bucketStart[b + 1];
             for (uint32_t r = _bucketStart[b]; r < end; ++r)
@@ -53,6 +88,16 @@ public:
     template <class F>
     void ForEachPairWith(const SpatialGrid& other, F&& f) const {
         if (_items.empty() || other._items.empty()) return;
+        if (Small()) {
+            for (const Item& it : _items)
+                other.ForEachTouching(it.minX, it.minZ, it.maxX, it.maxZ, [&](uint32_t id) { f(it.id, id); });
+            return;
+        }
+        if (other.Small()) {
+            for (const Item& o : other._items)
+                ForEachTouching(o.minX, o.minZ, o.maxX, o.maxZ, [&](uint32_t id) { f(id, o.id); });
+            return;
+        }
         auto isLarge = [](const SpatialGrid& g, uint32_t k) { return std::binary_search(g._large.begin(), g._large.end(), k); };
         if (!other._bucketStart.empty())
             for (const Ref& r : _refs) {
@@ -72,6 +117,13 @@ public:
 private:
     static constexpr int64_t kMaxItemCells = 64;
     static constexpr int64_t kMaxQueryCells = 1024;
+    static constexpr size_t kSmallGrid = 32;
+
+    struct Box {
+        float minX, minZ, maxX, maxZ;
+    };
+    // Built without buckets (see Build).
+    bool Small() const { return _bucketStart.empty(); }
 
     struct Item {
         uint32_t id;

@@ -12,28 +12,53 @@ namespace engine {
 // reused while no transform on their way to the root was written since: the parts of a turning
 // panel share the panel's pose. False when the chain is too deep; then the recursive formulas hold.
 bool Transform::ComposeWorldPose(WorldPose& pose) const {
+    // Most asks find their own kept pose still holding: nothing on the way to the root was
+    // written since it was kept (or nothing at all, the cheapest to tell). Telling that takes one
+    // walk up at most, without the lists below.
+    if (_keptStamp != 0 && _parent) {
+        if (_keptStamp == _latestStamp) {
+            pose = _kept;
+            return true;
+        }
+        const Transform* p = this;
+        while (p && p->_stamp <= _keptStamp) p = p->_parent;
+        if (!p) {
+            pose = _kept;
+            return true;
+        }
+    }
     constexpr size_t MaxDepth = 32;
     const Transform* chain[MaxDepth];
-    uint64_t written[MaxDepth];  // the latest write on each one's way to the root
-    size_t depth = 0;
+    size_t depth = 0, from = MaxDepth, fullDepth = 0;
     for (const Transform* p = this; p; p = p->_parent) {
         if (depth == MaxDepth) return false;
         chain[depth++] = p;
-    }
-    uint64_t latest = 0;
-    for (size_t i = depth; i-- > 0;) {
-        latest = std::max(latest, chain[i]->_stamp);
-        written[i] = latest;
-    }
-    // The nearest kept pose that still holds (roots keep none: theirs is their local pose).
-    size_t from = depth - 1;
-    for (size_t i = 0; i + 1 < depth; ++i)
-        if (chain[i]->_keptStamp != 0 && chain[i]->_keptStamp >= written[i]) {
-            from = i;
+        // A pose kept since the latest write anywhere holds, whatever is above it: the walk ends there.
+        if (depth > 1 && p->_parent && p->_keptStamp != 0 && p->_keptStamp == _latestStamp &&
+            depth - 1 + p->_keptDepth <= MaxDepth) {
+            from = depth - 1;
+            fullDepth = depth - 1 + p->_keptDepth;
             break;
         }
+    }
+    if (from == MaxDepth) {
+        fullDepth = depth;
+        uint64_t written[MaxDepth];  // the latest write on each one's way to the root
+        uint64_t latest = 0;
+        for (size_t i = depth; i-- > 0;) {
+            latest = std::max(latest, chain[i]->_stamp);
+            written[i] = latest;
+        }
+        // The nearest kept pose that still holds (roots keep none: theirs is their local pose).
+        from = depth - 1;
+        for (size_t i = 0; i + 1 < depth; ++i)
+            if (chain[i]->_keptStamp != 0 && chain[i]->_keptStamp >= written[i]) {
+                from = i;
+                break;
+            }
+    }
     const Transform& top = *chain[from];
-    pose = from + 1 == depth ? WorldPose{top._localPosition, top._localRotation, top._localScale} : top._kept;
+    pose = top._parent ? top._kept : WorldPose{top._localPosition, top._localRotation, top._localScale};
     for (size_t i = from; i-- > 0;) {
         const Transform& c = *chain[i];
         pose.position = pose.position + pose.rotation * Vec3::Scale(pose.scale, c._localPosition);
@@ -41,6 +66,7 @@ bool Transform::ComposeWorldPose(WorldPose& pose) const {
         pose.scale = Vec3::Scale(pose.scale, c._localScale);
         c._kept = pose;
         c._keptStamp = _latestStamp;
+        c._keptDepth = static_cast<uint8_t>(fullDepth - i);
     }
     return true;
 }
@@ -60,8 +86,14 @@ Quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quat q) {
+    // The same rotation again, with nothing on the way to the root written since, would write the
+    // local rotation it wrote then: movers and labels that keep their heading ask this every step.
+    if (_lastSetRotationStamp != 0 && std::memcmp(&q, &_lastSetRotation, sizeof q) == 0 && !ChangedSince(_lastSetRotationStamp))
+        return;
+    _lastSetRotation = q;
     q = q.Normalized();
     Write(_localRotation, _parent ? (_parent->Rotation().Inverse() * q).Normalized() : q);
+    _lastSetRotationStamp = _latestStamp;
 }
 
 Vec3 Transform::LossyScale() const {
@@ -100,8 +132,11 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 s = LossyScale();
-    Vec3 v = Rotation().Inverse() * (world - Position());
+    // One walk for the three parts of the pose instead of one each.
+    Vec3 position, s;
+    Quat rotation;
+    GetWorldPose(position, rotation, s);
+    Vec3 v = rotation.Inverse() * (world - position);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     return {safeDiv(v.x, s.x), safeDiv(v.y, s.y), safeDiv(v.z, s.z)};
 }

@@ -111,7 +111,10 @@ private:
     uint64_t _stamp = 0;
     uint64_t _noticed = 0;  // the round this subtree's watchers were last told in
     mutable WorldPose _kept;         // the world pose as last composed...
-    mutable uint64_t _keptStamp = 0;  // ...when the latest stamp was this (0: none)
+    mutable uint64_t _keptStamp = 0;  // ...when the latest stamp was this (0: none)...
+    mutable uint8_t _keptDepth = 0;   // ...and the transforms from here to the root then
+    Quat _lastSetRotation;            // the last SetRotation's argument...
+    uint64_t _lastSetRotationStamp = 0;  // ...and the latest stamp right after it (0: none)
     static inline uint64_t _latestStamp = 0;
     static inline uint64_t _latestParentStamp = 0;
     static inline uint64_t _noticeRound = 1;

@@ -11,11 +11,60 @@
 #include <sstream>
 #include <mutex>
 
+#include "engine/SharedLibrary.h"
+
 namespace platform {
 namespace {
+// libcurl and the many libraries it needs are opened at the first exchange: a run that makes
+// none maps none of them.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// The library's functions, or null with the reason.
+const Curl* LoadCurl(std::string& error) {
+    static engine::SharedLibrary library("libcurl.so.4");
+    static Curl curl;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bool found = true;
+        auto bind = [&](auto& slot, const char* name) {
+            using F = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+            if (found) slot = library.Function<F>(name, &failure);
+            found = found && slot;
+        };
+        bind(curl.global_init, "curl_global_init");
+        bind(curl.easy_init, "curl_easy_init");
+        bind(curl.easy_setopt, "curl_easy_setopt");
+        bind(curl.easy_getinfo, "curl_easy_getinfo");
+        bind(curl.easy_perform, "curl_easy_perform");
+        bind(curl.easy_cleanup, "curl_easy_cleanup");
+        bind(curl.easy_strerror, "curl_easy_strerror");
+        bind(curl.slist_append, "curl_slist_append");
+        bind(curl.slist_free_all, "curl_slist_free_all");
+        if (found && curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            found = false;
+            failure = "libcurl could not start";
+        }
+        if (!found) curl = Curl{};
+    });
+    error = failure;
+    return curl.easy_init ? &curl : nullptr;
+}
+
 struct Exchange {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
+    const Curl* api = nullptr;
     CURL* curl = nullptr;
     uint64_t received = 0;
     bool Cancelled() const { return request->cancel && request->cancel->IsCancelled(); }
@@ -36,7 +85,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     if (x->Cancelled()) return 0;  // aborts the transfer
     long status = 0;
-    curl_easy_getinfo(x->curl, CURLINFO_RESPONSE_CODE, &status);
+    x->api->easy_getinfo(x->curl, CURLINFO_RESPONSE_CODE, &status);
     if (x->request->bodySink && status >= 200 && status < 300) {
         if (int err = x->request->bodySink(data, n)) {
             x->response->sinkErrno = err;
@@ -53,7 +102,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     x->received += n;
     if (x->request->onProgress) {
         curl_off_t total = -1;
-        curl_easy_getinfo(x->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        x->api->easy_getinfo(x->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         HttpProgress p;
         p.received = x->received;
         p.total = total > 0 ? static_cast<uint64_t>(total) : 0;
@@ -90,27 +139,61 @@ HttpResponse Failed(std::string error) {
 }
 }  // namespace
 
+namespace {
+// The TLS library libcurl was built with, reached the same way: it is loaded with libcurl.
+struct Tls {
+    decltype(&SSL_CTX_get_cert_store) get_cert_store = nullptr;
+    decltype(&BIO_new_mem_buf) bio_new_mem_buf = nullptr;
+    decltype(&BIO_free) bio_free = nullptr;
+    decltype(&PEM_read_bio_X509) read_x509 = nullptr;
+    decltype(&X509_STORE_add_cert) store_add_cert = nullptr;
+    decltype(&X509_free) x509_free = nullptr;
+};
+
+const Tls* LoadTls() {
+    static engine::SharedLibrary ssl("libssl.so.3"), crypto("libcrypto.so.3");
+    static Tls tls;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bool found = true;
+        auto bind = [&](engine::SharedLibrary& library, auto& slot, const char* name) {
+            using F = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+            if (found) slot = library.Function<F>(name);
+            found = found && slot;
+        };
+        bind(ssl, tls.get_cert_store, "SSL_CTX_get_cert_store");
+        bind(crypto, tls.bio_new_mem_buf, "BIO_new_mem_buf");
+        bind(crypto, tls.bio_free, "BIO_free");
+        bind(crypto, tls.read_x509, "PEM_read_bio_X509");
+        bind(crypto, tls.store_add_cert, "X509_STORE_add_cert");
+        bind(crypto, tls.x509_free, "X509_free");
+        if (!found) tls = Tls{};
+    });
+    return tls.get_cert_store ? &tls : nullptr;
+}
+}  // namespace
+
 // Adds the PEM text's certificates to the connection's store, next to the system's.
 static CURLcode AddTrustedCertificates(CURL*, void* sslContext, void* pemText) {
+    const Tls* tls = LoadTls();
+    if (!tls) return CURLE_SSL_CERTPROBLEM;
     const auto* pem = static_cast<const std::string*>(pemText);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    BIO* bio = BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size()));
+    X509_STORE* store = tls->get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    BIO* bio = tls->bio_new_mem_buf(pem->data(), static_cast<int>(pem->size()));
     if (!bio || !store) {
-        BIO_free(bio);
+        if (bio) tls->bio_free(bio);
         return CURLE_SSL_CERTPROBLEM;
     }
     int added = 0;
-    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-        if (X509_STORE_add_cert(store, cert) == 1) ++added;
-        X509_free(cert);
+    while (X509* cert = tls->read_x509(bio, nullptr, nullptr, nullptr)) {
+        if (tls->store_add_cert(store, cert) == 1) ++added;
+        tls->x509_free(cert);
     }
-    BIO_free(bio);
+    tls->bio_free(bio);
     return added > 0 ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
 CurlTransport::CurlTransport(std::string extraTrustedCertificates) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (!extraTrustedCertificates.empty()) {
         std::ifstream in(extraTrustedCertificates, std::ios::binary);
         std::ostringstream text;
@@ -132,57 +215,60 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
         response.error = "cancelled";
         return response;
     }
-    CURL* curl = curl_easy_init();
+    std::string loadError;
+    const Curl* api = LoadCurl(loadError);
+    if (!api) return Failed("libcurl could not be loaded: " + loadError);
+    CURL* curl = api->easy_init();
     if (!curl) return Failed("libcurl could not start a transfer");
 
-    Exchange x{&request, &response, curl};
+    Exchange x{&request, &response, api, curl};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers.Entries())
-        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        headers = api->slist_append(headers, (name + ": " + value).c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, request.timeoutMs)));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, request.connectTimeoutMs)));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &x);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &x);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &x);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    api->easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, request.timeoutMs)));
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, request.connectTimeoutMs)));
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &x);
+    api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    api->easy_setopt(curl, CURLOPT_HEADERDATA, &x);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &x);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!_extraTrustedCertificates.empty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddTrustedCertificates);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &_extraTrustedCertificates);
+        api->easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddTrustedCertificates);
+        api->easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &_extraTrustedCertificates);
     }
 
     if (request.method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        api->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api->easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
-        if (request.method == "POST") curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        else curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        if (request.method == "POST") api->easy_setopt(curl, CURLOPT_POST, 1L);
+        else api->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        api->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
-    CURLcode result = curl_easy_perform(curl);
+    CURLcode result = api->easy_perform(curl);
     if (result == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
         char* url = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) response.url = url;
+        if (api->easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) response.url = url;
     } else if (x.Cancelled()) {
         response = HttpResponse{};
         response.cancelled = true;
@@ -193,14 +279,14 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
         response.sinkErrno = err;
         response.error = std::string("writing the body failed: ") + std::strerror(err);
     } else {
-        std::string detail = errorText[0] ? errorText : curl_easy_strerror(result);
+        std::string detail = errorText[0] ? errorText : api->easy_strerror(result);
         response = HttpResponse{};
         response.networkError = true;
         response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
         response.error = Trim(detail);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->slist_free_all(headers);
+    api->easy_cleanup(curl);
     return response;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/Journal.h"
 
-#include <openssl/sha.h>
+#include <nettle/sha2.h>
 
 #include <mutex>
 
@@ -40,8 +40,11 @@ engine::Json Journal::ToJson(const JournalEntry& entry) {
 }
 
 std::string Journal::Redacted(std::string_view secret) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), digest);
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, secret.size(), reinterpret_cast<const uint8_t*>(secret.data()));
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
     static constexpr char Hex[] = "0123456789abcdef";
     std::string out = "[redacted sha256:";
     for (int i = 0; i < 4; ++i) {

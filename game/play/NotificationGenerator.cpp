@@ -1,6 +1,7 @@
 #include "game/play/NotificationGenerator.h"
 
 #include "engine/Engine.h"
+#include "engine/FileIO.h"
 #include "engine/WallClock.h"
 #include "platform/LocalNotifications.h"
 
@@ -20,6 +21,9 @@ void NotificationGenerator::CleanUp() {
 void NotificationGenerator::OnStart() {
     const auto service = platform::LocalNotifications::Current();
     if (!service) return;
+    // The channel and the three reminders each store the list: one batch for the background
+    // writer, so the world's first frame does not wait on four flushes to disk.
+    engine::AtomicWriteBatch batch;
     service->RegisterChannel({CHANNEL_ID, ChannelName, ChannelDescription, platform::NotificationImportance::Default});
     CleanUp();
     const engine::DateTime now = engine::Engine::Current().GetWallClock().NowLocal();

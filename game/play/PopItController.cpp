@@ -20,8 +20,8 @@ namespace {
 constexpr float MaxPressSpeed = 10;
 constexpr double PopFXSeconds = 1;
 
-void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
-    if (engine::SceneObject* o = object.Get(); o && o->ActiveSelf() != active) o->SetActive(active);
+void SetActive(engine::SceneObject* o, bool active) {
+    if (o && o->ActiveSelf() != active) o->SetActive(active);
 }
 
 engine::Renderer* RendererOf(const engine::Ref<engine::SceneObject>& object) {
@@ -102,9 +102,14 @@ void PopItController::OnFrame() {
 }
 
 void PopItController::Show(const engine::Ref<engine::SceneObject>& only) {
-    SetActive(popItNormalTransform, only == popItNormalTransform);
-    SetActive(popItTransform, only == popItTransform);
-    SetActive(popItPoppedTransform, only == popItPoppedTransform);
+    // Every bubble pressed or springing back asks this each step: each reference is read once.
+    engine::SceneObject* shown = only.Get();
+    engine::SceneObject* normal = popItNormalTransform.Get();
+    engine::SceneObject* deforming = popItTransform.Get();
+    engine::SceneObject* burst = popItPoppedTransform.Get();
+    SetActive(normal, shown == normal);
+    SetActive(deforming, shown == deforming);
+    SetActive(burst, shown == burst);
 }
 
 void PopItController::UpdateProgress(engine::Vec3 direction, bool overridePopped) {

@@ -173,6 +173,27 @@ TEST(RendererVisibility, LifecycleOfTheFlag) {
     EXPECT_FALSE(r.IsVisible()) << "no main camera sees nothing";
 }
 
+// Bounds of a renderer nobody asks about are not kept as it moves; asked again after a long while,
+// it still answers for where it was at the last camera phase.
+TEST(RendererVisibility, ARendererAskedAfterALongWhileAnswersForTheLastCameraPhase) {
+    Engine e;
+    MakeCamera(e.GetScenes(), {}, {});
+    auto& o = e.GetScenes().Create("coin");
+    o.GetTransform().SetPosition({0, 0, 10});
+    auto& r = o.AddComponent<Renderer>();
+    e.Step();
+    EXPECT_TRUE(r.IsVisible());
+    for (int frame = 0; frame < 20; ++frame) {  // unwatched, it leaves the view and comes back
+        o.GetTransform().SetPosition({frame < 10 ? 0.0f : 500.0f, 0, 10});
+        e.Step();
+    }
+    EXPECT_FALSE(r.IsVisible()) << "off to the side since the tenth frame";
+    o.GetTransform().SetPosition({0, 0, 10});
+    EXPECT_FALSE(r.IsVisible()) << "the answer is for the last camera phase, not for now";
+    e.Step();
+    EXPECT_TRUE(r.IsVisible());
+}
+
 // Flags are kept between frames and tested again only when something could have changed them;
 // every frame they must read as a test from scratch would.
 TEST(RendererVisibility, KeptFlagsMatchAFreshTestEveryFrame) {

@@ -1,8 +1,11 @@
 // Builds bigger worlds from the shipped tables, for measuring how the game scales: a copy of a
 // resources folder whose world 1 is the shipped one repeated side by side, k by k (scale k*k).
-// Copies touch, so the whole world stays one walkable land; each copy's islands get ids of their
-// own, and so do its tiles and keys. Shops, storages and minigames are one per id in a world and
-// their ids name rows of other tables, so the copies have plain land in their place.
+// Copies are one cell apart; a bridge of plain land in that gap joins each copy to the next one
+// to its right and below, from a walkable tile on one's edge to one on the other's, so helpers'
+// routes cross the whole world. Each copy's islands get ids of their own, and so do its tiles and
+// keys; a bridge belongs to the island it leaves from. Shops, storages and minigames are one per
+// id in a world and their ids name rows of other tables, so the copies have plain land in their
+// place.
 //
 //   popit_worldgen RESOURCES OUT SCALE     (SCALE: 4, 9, 16, ...)
 #include <algorithm>
@@ -101,9 +104,44 @@ int main(int argc, char** argv) {
         rows.push_back(std::move(row));
     }
     if (rows.empty()) return Fail("the tile table has no world 1");
-    const int width = maxX - minX + 1, height = maxY - minY + 1;
+    // A copy's place: its size and the gap before the next one.
+    const int width = maxX - minX + 2, height = maxY - minY + 2;
     if (maxX + (side - 1) * width > 99 || maxY + (side - 1) * height > 99 || islands * scale > 99)
         return Fail("the world does not fit the tables' coordinates at this scale");
+
+    // The tiles a helper walks over (plain land, the upgrade and transport spots), by cell.
+    const std::vector<std::string> walkable = {"1", "6", "7", "8"};
+    std::map<std::pair<int, int>, const std::vector<std::string>*> cells;
+    for (const std::vector<std::string>& row : rows) {
+        int at = std::stoi(row[xy]);
+        cells[{at % 100, at / 100}] = &row;
+    }
+    auto walkableAt = [&](int x, int y) -> const std::vector<std::string>* {
+        auto it = cells.find({x, y});
+        bool walks = it != cells.end() && std::find(walkable.begin(), walkable.end(), (*it->second)[type]) != walkable.end();
+        return walks ? it->second : nullptr;
+    };
+    // The shortest run through the gap from a walkable cell of one edge to one of the facing
+    // edge: the cells of each edge are listed along it (rows of a right edge, columns of a bottom one).
+    struct Bridge {
+        int from = -1, to = -1;                        // along the edges
+        const std::vector<std::string>* start = nullptr;  // the tile it leaves from
+    };
+    auto findBridge = [&](bool rightward) {
+        Bridge best;
+        const int first = rightward ? minY : minX, last = rightward ? maxY : maxX;
+        for (int a = first; a <= last; ++a) {
+            const auto* leaving = rightward ? walkableAt(maxX, a) : walkableAt(a, maxY);
+            if (!leaving) continue;
+            for (int b = first; b <= last; ++b)
+                if ((rightward ? walkableAt(minX, b) : walkableAt(b, minY)) &&
+                    (!best.start || std::abs(a - b) < std::abs(best.from - best.to)))
+                    best = {a, b, leaving};
+        }
+        return best;
+    };
+    const Bridge across = findBridge(true), down = findBridge(false);
+    if (side > 1 && (!across.start || !down.start)) return Fail("world 1 has no walkable edges to join its copies by");
 
     // A tile id is world, island (two digits) and the tile's number on it (three digits).
     auto copiedId = [&](int tileId, int copy) {
@@ -112,8 +150,27 @@ int main(int argc, char** argv) {
     };
 
     std::vector<std::string> outTiles = {tiles[0]};
+    std::map<int, int> bridgeTiles;  // by island: how many it has
     for (int copy = 0; copy < scale; ++copy) {
         const int dx = (copy % side) * width, dy = (copy / side) * height;
+        // The bridges to the next copies: plain land over the gap, free to open.
+        auto lay = [&](const Bridge& bridge, bool rightward) {
+            const std::vector<std::string>& start = *bridge.start;
+            const int isl = std::stoi(start[island]) + islands * copy;
+            const int low = std::min(bridge.from, bridge.to), high = std::max(bridge.from, bridge.to);
+            for (int along = low; along <= high; ++along) {
+                const int x = rightward ? maxX + 1 : along, y = rightward ? along : maxY + 1;
+                std::vector<std::string> row(header.size(), "0");
+                row[world] = "1";
+                row[id] = std::to_string(100000 + isl * 1000 + 900 + bridgeTiles[isl]++);
+                row[island] = std::to_string(isl);
+                row[xy] = std::to_string((y + dy) * 100 + x + dx);
+                row[type] = "1";
+                if (int road = Column(header, "road"); road >= 0) row[road] = start[road];
+                if (int note = Column(header, "//note"); note >= 0) row[note] = "bridge between copies";
+                outTiles.push_back(Join(row));
+            }
+        };
         for (std::vector<std::string> row : rows) {
             int at = std::stoi(row[xy]);
             row[id] = std::to_string(copiedId(std::stoi(row[id]), copy));
@@ -125,6 +182,9 @@ int main(int argc, char** argv) {
             }
             outTiles.push_back(Join(row));
         }
+        // After the copy's own tiles: the table's first row stays the spawn.
+        if (copy % side + 1 < side) lay(across, true);
+        if (copy / side + 1 < side) lay(down, false);
     }
     std::vector<std::string> outKeys = {keys[0]};
     for (int copy = 0; copy < scale; ++copy)
@@ -143,6 +203,6 @@ int main(int argc, char** argv) {
     if (!WriteLines(out / "TileData" / "tile_data.csv", outTiles) || !WriteLines(out / "TileData" / "tile_key.csv", outKeys))
         return Fail("cannot write the tables in " + out.string());
     std::printf("%s: world 1 at %dx (%zu tiles, %d by %d cells)\n", out.c_str(), scale, outTiles.size() - 1,
-                side * width, side * height);
+                side * width - 1, side * height - 1);
     return 0;
 }
