@@ -37,12 +37,7 @@ const Archive* LoadArchive(std::string& error) {
     static std::string failure;
     static std::once_flag once;
     std::call_once(once, [] {
-        bool found = true;
-        auto bind = [&](auto& slot, const char* name) {
-            using F = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-            if (found) slot = library.Function<F>(name, &failure);
-            found = found && slot;
-        };
+        SharedLibrary::Binder bind(library, failure);
         bind(archive.read_new, "archive_read_new");
         bind(archive.read_support_format_tar, "archive_read_support_format_tar");
         bind(archive.read_open_filename, "archive_read_open_filename");
@@ -55,7 +50,7 @@ const Archive* LoadArchive(std::string& error) {
         bind(archive.entry_filetype, "archive_entry_filetype");
         bind(archive.entry_pathname, "archive_entry_pathname");
         bind(archive.entry_size, "archive_entry_size");
-        if (!found) archive = Archive{};
+        if (!bind.Found()) archive = Archive{};
     });
     error = failure;
     return archive.read_new ? &archive : nullptr;

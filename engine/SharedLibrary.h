@@ -21,6 +21,24 @@ public:
         return reinterpret_cast<F*>(Symbol(name, error));
     }
 
+    // Fills a table of function pointers by name; after the first name that is missing it fills no
+    // more, and the reason stays in `failure`.
+    class Binder {
+    public:
+        Binder(SharedLibrary& library, std::string& failure) : _library(library), _failure(failure) {}
+        template <class F>
+        void operator()(F*& slot, const char* name) {
+            if (_found) slot = _library.Function<F>(name, &_failure);
+            _found = _found && slot;
+        }
+        bool Found() const { return _found; }
+
+    private:
+        SharedLibrary& _library;
+        std::string& _failure;
+        bool _found = true;
+    };
+
 private:
     void* Symbol(const char* name, std::string* error);
 

@@ -36,12 +36,7 @@ const Curl* LoadCurl(std::string& error) {
     static std::string failure;
     static std::once_flag once;
     std::call_once(once, [] {
-        bool found = true;
-        auto bind = [&](auto& slot, const char* name) {
-            using F = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-            if (found) slot = library.Function<F>(name, &failure);
-            found = found && slot;
-        };
+        engine::SharedLibrary::Binder bind(library, failure);
         bind(curl.global_init, "curl_global_init");
         bind(curl.easy_init, "curl_easy_init");
         bind(curl.easy_setopt, "curl_easy_setopt");
@@ -51,6 +46,7 @@ const Curl* LoadCurl(std::string& error) {
         bind(curl.easy_strerror, "curl_easy_strerror");
         bind(curl.slist_append, "curl_slist_append");
         bind(curl.slist_free_all, "curl_slist_free_all");
+        bool found = bind.Found();
         if (found && curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             found = false;
             failure = "libcurl could not start";
