@@ -4,9 +4,9 @@
 #include "engine/Console.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
-#include "engine/Tweens.h"
 #include "game/ads/RewardedAdButton.h"
 #include "game/ui/StringFormatter.h"
+#include "game/ui/PopupScale.h"
 
 void SimpledimplePopup::OnWake() { WireButtons(); }
 
@@ -25,10 +25,7 @@ void SimpledimplePopup::Open(int coinAmount) {
     WireButtons();
     Owner().SetActive(true);
     _open = true;
-    engine::Transform& t = GetTransform();
-    engine::Tweens::Kill(&t);
-    t.SetLocalScale(engine::Vec3::Zero());
-    engine::Tweens::Scale(t, 1.0f, ScaleDuration).SetEase(engine::Ease::OutBack);
+    PopupScale::GrowIn(GetTransform(), ScaleDuration);
     if (engine::Text* text = coinAmountText.Get()) text->text = "+" + StringFormatter::IntToK(coinAmount);
     RewardedAdButton* video = rewardedAdButton.Get();
     if (!video) {
@@ -48,10 +45,5 @@ void SimpledimplePopup::Close() {
     _open = false;
     if (RewardedAdButton* video = rewardedAdButton.Get()) video->Deactivate();
     OnClosed->Raise();
-    engine::Transform& t = GetTransform();
-    engine::Tweens::Kill(&t);
-    engine::Ref<engine::SceneObject> object(Owner());
-    engine::Tweens::Scale(t, 0.0f, ScaleDuration).SetEase(engine::Ease::InBack).OnComplete([object] {
-        if (object) object->SetActive(false);
-    });
+    PopupScale::ShrinkAway(Owner(), ScaleDuration);
 }

@@ -2,8 +2,8 @@
 
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
-#include "engine/Tweens.h"
 #include "game/ui/PopupSystem.h"
+#include "game/ui/PopupScale.h"
 
 void ConfirmPopup::OnWake() {
     if (auto* button = yesButton.Get()) button->OnClick.Add(this, &ConfirmPopup::Yes);
@@ -23,10 +23,7 @@ void ConfirmPopup::Open() {
     Owner().SetActive(true);
     _open = true;
     onOpen.Raise();
-    engine::Transform& t = GetTransform();
-    engine::Tweens::Kill(&t);
-    t.SetLocalScale(engine::Vec3::Zero());
-    engine::Tweens::Scale(t, 1.0f, ScaleDuration).SetEase(engine::Ease::OutBack);
+    PopupScale::GrowIn(GetTransform(), ScaleDuration);
 }
 
 void ConfirmPopup::Yes() {
@@ -38,11 +35,6 @@ void ConfirmPopup::Yes() {
 void ConfirmPopup::Close() {
     if (!_open) return;
     _open = false;
-    engine::Transform& t = GetTransform();
-    engine::Tweens::Kill(&t);
-    engine::Ref<engine::SceneObject> object(Owner());
-    engine::Tweens::Scale(t, 0.0f, ScaleDuration).SetEase(engine::Ease::InBack).OnComplete([object] {
-        if (object) object->SetActive(false);
-    });
+    PopupScale::ShrinkAway(Owner(), ScaleDuration);
     onClose.Raise();
 }

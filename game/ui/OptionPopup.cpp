@@ -5,10 +5,10 @@
 #include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
-#include "engine/Tweens.h"
 #include "game/ui/OptionSystem.h"
 #include "game/ui/OptionToggle.h"
 #include "game/ui/PopupSystem.h"
+#include "game/ui/PopupScale.h"
 
 void OptionPopup::OnWake() {
     if (auto* button = closeButton.Get()) button->OnClick.Add(this, &OptionPopup::Close);
@@ -65,22 +65,13 @@ void OptionPopup::FitPanel() {
 void OptionPopup::Open() {
     Owner().SetActive(true);
     FitPanel();
-    engine::Transform& t = GetTransform();
-    // A close still shrinking the window would hide it again when it ends.
-    engine::Tweens::Kill(&t);
-    t.SetLocalScale(engine::Vec3::Zero());
-    engine::Tweens::Scale(t, 1.0f, ScaleDuration).SetEase(engine::Ease::OutBack);
+    PopupScale::GrowIn(GetTransform(), ScaleDuration);
     if (!optionSystem) return;
     if (auto* toggle = sfxToggle.Get()) toggle->SetValueWithoutNotify(optionSystem->SfxOn());
     if (auto* toggle = vibrationToggle.Get()) toggle->SetValueWithoutNotify(optionSystem->VibrationOn());
 }
 
 void OptionPopup::Close() {
-    engine::Transform& t = GetTransform();
-    engine::Tweens::Kill(&t);
-    engine::Ref<engine::SceneObject> object(Owner());
-    engine::Tweens::Scale(t, 0.0f, ScaleDuration).SetEase(engine::Ease::InBack).OnComplete([object] {
-        if (object) object->SetActive(false);
-    });
+    PopupScale::ShrinkAway(Owner(), ScaleDuration);
     onClose.Raise();
 }

@@ -2,9 +2,9 @@
 
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
-#include "engine/Tweens.h"
 #include "game/ads/RewardedAdButton.h"
 #include "game/world/PortalController.h"
+#include "game/ui/PopupScale.h"
 
 void PortalPopup::OnWake() { WireButtons(); }
 
@@ -34,10 +34,7 @@ void PortalPopup::Open() {
     WireButtons();
     onOpen.Raise();
     _open = true;
-    engine::Transform& t = GetTransform();
-    engine::Tweens::Kill(&t);
-    t.SetLocalScale(engine::Vec3::Zero());
-    engine::Tweens::Scale(t, 1.0f, ScaleDuration).SetEase(engine::Ease::OutBack);
+    PopupScale::GrowIn(GetTransform(), ScaleDuration);
     SetShown(trialButton.Get(), false);
     SetShown(rewardedAdButton.Get(), true);
     SetShown(noThanksButton.Get(), true);
@@ -70,12 +67,7 @@ void PortalPopup::NoThanks() {
 void PortalPopup::Close() {
     if (RewardedAdButton* video = rewardedAdButton.Get()) video->Deactivate();
     _open = false;
-    engine::Transform& t = GetTransform();
-    engine::Tweens::Kill(&t);
-    engine::Ref<engine::SceneObject> object(Owner());
-    engine::Tweens::Scale(t, 0.0f, ScaleDuration).SetEase(engine::Ease::InBack).OnComplete([object] {
-        if (object) object->SetActive(false);
-    });
+    PopupScale::ShrinkAway(Owner(), ScaleDuration);
     onClose.Raise();
 }
 
