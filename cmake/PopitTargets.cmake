@@ -27,7 +27,7 @@ function(popit_whole_program target)
     target_compile_options(${target} PRIVATE ${POPIT_LTO_FLAGS})
     # GCC 12 sees string copies of impossible lengths in libstdc++ once everything is inlined
     # together; the compiles of our sources keep these warnings.
-    target_link_options(${target} PRIVATE ${POPIT_LTO_FLAGS} -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+    target_link_options(${target} PRIVATE ${POPIT_LTO_LINK_FLAGS} -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
   endif()
 endfunction()
 
