@@ -16,6 +16,19 @@ function(popit_layer name dir)
   target_precompile_headers(${name} PRIVATE ${POPIT_PRECOMPILED_HEADERS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARGN})
+  if(POPIT_LTO_FLAGS)
+    target_compile_options(${name} PRIVATE ${POPIT_LTO_FLAGS} -ffat-lto-objects)
+  endif()
+endfunction()
+
+# A program optimised across the layers it links (see POPIT_LTO_FLAGS).
+function(popit_whole_program target)
+  if(POPIT_LTO_FLAGS)
+    target_compile_options(${target} PRIVATE ${POPIT_LTO_FLAGS})
+    # GCC 12 sees string copies of impossible lengths in libstdc++ once everything is inlined
+    # together; the compiles of our sources keep these warnings.
+    target_link_options(${target} PRIVATE ${POPIT_LTO_LINK_FLAGS} -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+  endif()
 endfunction()
 
 # One test program per test folder (tests/<folder>/*.cpp), each test registered with CTest. The

@@ -64,9 +64,21 @@ bool Fail(const fs::path& target, const std::string& why) {
     return false;
 }
 
-// Writes and flushes the content to a fresh temporary file beside the target; the error text
-// when that failed.
-std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view content, std::string& error) {
+// A temporary file beside its target with the content written, on its way to disk.
+struct OpenTemporary {
+    fs::path path;
+    int fd = -1;
+};
+
+std::optional<fs::path> Dropped(const fs::path& tmp, int err, std::string& error) {
+    ::unlink(tmp.c_str());
+    error = std::strerror(err);
+    return std::nullopt;
+}
+
+// Writes the content to a fresh temporary file beside the target and starts its way to disk, so
+// the flushes of a batch's files overlap; the error text when that failed.
+std::optional<OpenTemporary> StartTemporary(const fs::path& path, std::string_view content, std::string& error) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     static std::atomic<unsigned> counter{0};
@@ -77,11 +89,6 @@ std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view co
         error = std::strerror(errno);
         return std::nullopt;
     }
-    auto drop = [&](int err) -> std::optional<fs::path> {
-        ::unlink(tmp.c_str());
-        error = std::strerror(err);
-        return std::nullopt;
-    };
     const char* p = content.data();
     size_t left = content.size();
     while (left > 0) {
@@ -90,15 +97,31 @@ std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view co
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            return drop(err);
+            Dropped(tmp, err, error);
+            return std::nullopt;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    int err = ::fdatasync(fd) != 0 ? errno : 0;
-    if (::close(fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
-    if (err != 0) return drop(err);
-    return tmp;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // only a head start: the flush below is what counts
+    return OpenTemporary{std::move(tmp), fd};
+}
+
+// Flushes the started file to disk and closes it; its path, or none with the error text.
+std::optional<fs::path> FinishTemporary(OpenTemporary& file, std::string& error) {
+    int err = ::fdatasync(file.fd) != 0 ? errno : 0;
+    if (::close(file.fd) != 0 && err == 0) err = errno;  // closed even when the sync failed
+    file.fd = -1;
+    if (err != 0) return Dropped(file.path, err, error);
+    return std::move(file.path);
+}
+
+// Writes and flushes the content to a fresh temporary file beside the target; the error text
+// when that failed.
+std::optional<fs::path> WriteTemporary(const fs::path& path, std::string_view content, std::string& error) {
+    std::optional<OpenTemporary> file = StartTemporary(path, content, error);
+    if (!file) return std::nullopt;
+    return FinishTemporary(*file, error);
 }
 
 bool RenameIntoPlace(const StagedWrite& write, std::string& error) {
@@ -193,12 +216,7 @@ private:
                 if (std::string warning = KeepBackup(file.target, file.backup, file.keep); !warning.empty())
                     reports.emplace_back(LogLevel::Warning, warning);
         // Every file flushed first, so the renames follow one another with nothing in between.
-        std::vector<StagedWrite> staged;
-        for (const BatchedFile& file : files) {
-            std::string error;
-            if (auto tmp = WriteTemporary(file.target, file.content, error)) staged.push_back({file.target, *tmp});
-            else reports.emplace_back(LogLevel::Error, FailureText(file.target, error));
-        }
+        std::vector<StagedWrite> staged = Stage(files, reports);
         std::set<fs::path> folders;
         for (const StagedWrite& write : staged) {
             std::string error;
@@ -208,6 +226,39 @@ private:
         for (const fs::path& folder : folders)
             if (std::string warning = SyncFolder(folder); !warning.empty()) reports.emplace_back(LogLevel::Warning, warning);
         return reports;
+    }
+
+    // Writes the temporary copies of the files, all started before any is flushed, so the disk
+    // takes them together. Of writes of one file that follow one another only the last is staged
+    // (their renames would replace each other at once), or, when it failed, the one before it.
+    static std::vector<StagedWrite> Stage(const std::vector<BatchedFile>& files,
+                                          std::vector<std::pair<LogLevel, std::string>>& reports) {
+        constexpr size_t kOpenAtOnce = 32;
+        std::vector<std::optional<OpenTemporary>> open(files.size());
+        std::vector<std::string> errors(files.size());
+        auto superseded = [&](size_t i) { return i + 1 < files.size() && files[i + 1].target == files[i].target; };
+        std::vector<StagedWrite> staged;
+        for (size_t from = 0; from < files.size(); from += kOpenAtOnce) {
+            const size_t to = std::min(files.size(), from + kOpenAtOnce);
+            for (size_t i = from; i < to; ++i)
+                if (!superseded(i)) open[i] = StartTemporary(files[i].target, files[i].content, errors[i]);
+            for (size_t i = from; i < to; ++i) {
+                if (superseded(i)) continue;
+                std::vector<size_t> failed;
+                std::optional<fs::path> done;
+                for (size_t j = i;; --j) {
+                    if (j != i) open[j] = StartTemporary(files[j].target, files[j].content, errors[j]);
+                    if (open[j]) done = FinishTemporary(*open[j], errors[j]);
+                    if (done) break;
+                    failed.push_back(j);
+                    if (j == 0 || files[j - 1].target != files[i].target) break;
+                }
+                for (auto k = failed.rbegin(); k != failed.rend(); ++k)
+                    reports.emplace_back(LogLevel::Error, FailureText(files[*k].target, errors[*k]));
+                if (done) staged.push_back({files[i].target, std::move(*done)});
+            }
+        }
+        return staged;
     }
 
     std::mutex _mutex;

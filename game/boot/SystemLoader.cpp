@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Console.h"
 #include "engine/Engine.h"
+#include "engine/FileIO.h"
 #include "engine/Preferences.h"
 #include "engine/Scenes.h"
 #include "engine/StateSnapshot.h"
@@ -139,8 +140,12 @@ void SystemLoader::OnStart() {
     engine::Preferences& prefs = engine::Preferences::Current();
     GameContext::SetIsFirstSession(!prefs.HasKey(KEY_FIRST_SESSION));
     // Written through at once: a launch killed while loading still makes the next one a later session.
+    // The background writer lands it while the loading goes on; reads of the file wait for it.
     prefs.SetInt(KEY_FIRST_SESSION, 1);
-    prefs.Save();
+    {
+        engine::AtomicWriteBatch batch;
+        prefs.Save();
+    }
 
     WorldSceneManager* scenes = worldSceneManager.Get();
     if (!scenes) scenes = &WorldSceneManager::Instance();

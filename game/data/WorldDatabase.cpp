@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/Console.h"
+#include "engine/FileIO.h"
 #include "engine/Format.h"
 #include "engine/SaveJson.h"
 #include "game/data/DatabaseCenter.h"
@@ -20,6 +21,7 @@ WorldDatabase::WorldDatabase() {
         world.id = 1;
         for (int tile : GetStartingTiles()) world.Unlock(tile);
         _worldDataDictionary.emplace(world.id, std::move(world));
+        engine::AtomicWriteBatch batch;  // landed by the background writer while the loading goes on
         Save();
     }
     GameSaver::Register(*this, GameSaver::Order::World);

@@ -13,5 +13,5 @@ engine::Vec3 NPCMessageUI::Anchor() const { return GetTransform().Position(); }
 void NPCMessageUI::OnFrame() {
     BuildingWorldUI::OnFrame();
     if (!_lookCamera) _lookCamera = engine::Camera::Main();
-    if (engine::Camera* camera = _lookCamera->Get()) FaceCamera(GetTransform(), *camera);
+    if (engine::Camera* camera = _lookCamera->Get()) FaceCamera(GetTransform(), *camera, _facing);
 }

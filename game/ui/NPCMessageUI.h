@@ -2,6 +2,7 @@
 #include "engine/Object.h"
 #include "engine/Transient.h"
 #include "game/ui/BuildingWorldUI.h"
+#include "game/ui/WorldUIController.h"
 
 namespace engine {
 class Camera;
@@ -26,4 +27,5 @@ protected:
 
 private:
     engine::Transient<engine::Ref<engine::Camera>> _lookCamera;
+    engine::Transient<LabelFacing> _facing;
 };

@@ -1,14 +1,25 @@
 #include "game/ui/WorldUIController.h"
 
+#include <cstring>
+
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/MathUtil.h"
 #include "engine/SceneObject.h"
 #include "game/world/IslandObject.h"
 
-void FaceCamera(engine::Transform& label, const engine::Camera& camera) {
-    const engine::Transform& view = camera.GetTransform();
-    label.LookAt(label.Position() + view.Forward(), view.Up());
+void FaceCamera(engine::Transform& label, const engine::Camera& camera, LabelFacing& last) {
+    // Transform::LookAt towards a point one step along the camera's forward, with the camera's and
+    // the label's poses each composed once.
+    const engine::Quat view = camera.GetTransform().Rotation();
+    const engine::Vec3 forward = view * engine::Vec3::Forward(), up = view * engine::Vec3::Up();
+    const engine::Vec3 at = label.Position();
+    const engine::Vec3 direction = (at + forward) - at;
+    if (direction.SqrLength() < 1e-12f) return;
+    auto same = [](const engine::Vec3& a, const engine::Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (!last.known || !same(direction, last.direction) || !same(up, last.up))
+        last = {direction, up, engine::Quat::LookRotation(direction, up), true};
+    label.SetRotation(last.rotation);
 }
 
 
@@ -55,7 +66,7 @@ engine::Camera* WorldUIController::LookCamera() {
 }
 
 void WorldUIController::OnLateFrame() {
-    if (engine::Camera* camera = LookCamera()) FaceCamera(GetTransform(), *camera);
+    if (engine::Camera* camera = LookCamera()) FaceCamera(GetTransform(), *camera, _facing);
 }
 
 void WorldUIController::UpdatePosition(bool snapToTarget) {

@@ -10,6 +10,14 @@ class Camera;
 }
 class IslandObject;
 
+// What a label last turned to: the same way asked again gives the same rotation without working
+// it out anew. A fresh one knows nothing.
+struct LabelFacing {
+    engine::Vec3 direction, up;
+    engine::Quat rotation;
+    bool known = false;
+};
+
 // The base of every label standing in the world: it waits until its placed object has appeared
 // (or one frame), then faces the camera after every frame and follows it sideways a little.
 class WorldUIController : public engine::Component {
@@ -38,6 +46,7 @@ private:
     engine::Camera* LookCamera();
 
     engine::Transient<float> _xFollowVelocity = 0;
+    engine::Transient<LabelFacing> _facing;
     engine::Transient<engine::Ref<engine::Camera>> _lookCamera;
     engine::Transient<engine::Ref<IslandObject>> _islandObject;
     engine::Transient<engine::EventKey> _endAnimationKey;
@@ -47,4 +56,4 @@ private:
 };
 
 // Turns a label to face the same way as the camera.
-void FaceCamera(engine::Transform& label, const engine::Camera& camera);
+void FaceCamera(engine::Transform& label, const engine::Camera& camera, LabelFacing& last);
