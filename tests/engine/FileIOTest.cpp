@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,34 @@ TEST(FileIO, ABatchReplacesItsFilesTogetherWhenItEnds) {
     EXPECT_EQ(ReadFile(world), "new world");
     EXPECT_EQ(ReadFile(dir.Path() / "inventory"), "held");
     EXPECT_EQ(FileCount(dir.Path()), 3u) << "no temporary file is left behind";
+}
+
+// Writes of one file that follow one another in a batch would replace each other at once: only
+// the last lands. One with another file in between still lands in its turn.
+TEST(FileIO, OfWritesOfAFileInARowOnlyTheLastLands) {
+    TempDir dir;
+    const fs::path totals = dir.Path() / "resources", world = dir.Path() / "world_data";
+    std::vector<std::pair<fs::path, std::string>> landed;
+    SetAtomicWriteFault([&](const fs::path& target) {
+        // On the writer's thread: a plain read would wait for the writer.
+        std::ifstream in(target);
+        landed.emplace_back(target, std::string(std::istreambuf_iterator<char>(in), {}));
+        return true;
+    });
+    {
+        AtomicWriteBatch batch;
+        ASSERT_TRUE(WriteFileAtomically(totals, "1"));
+        ASSERT_TRUE(WriteFileAtomically(world, "w"));
+        ASSERT_TRUE(WriteFileAtomically(totals, "2"));
+        ASSERT_TRUE(WriteFileAtomically(totals, "3"));
+    }
+    WaitForFileWrites();
+    SetAtomicWriteFault({});
+    EXPECT_EQ(landed, (std::vector<std::pair<fs::path, std::string>>{{totals, ""}, {world, ""}, {totals, "1"}}))
+        << "each rename is seen before it happens";
+    EXPECT_EQ(ReadFile(totals), "3");
+    EXPECT_EQ(ReadFile(world), "w");
+    EXPECT_EQ(FileCount(dir.Path()), 2u) << "no temporary file is left behind";
 }
 
 TEST(FileIO, AFailedFileOfABatchIsReportedAndTheOthersStillLand) {
