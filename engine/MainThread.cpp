@@ -9,9 +9,11 @@ struct Queue {
     std::vector<std::function<void()>> items;
     std::atomic<std::thread::id> main{std::this_thread::get_id()};
 };
+// Never destroyed: a worker thread that finishes after the program's statics are gone (an HTTP
+// answer arriving at exit) still posts into a live queue, which nothing pumps any more.
 Queue& Q() {
-    static Queue q;
-    return q;
+    static Queue* q = new Queue;
+    return *q;
 }
 }  // namespace
 
