@@ -29,6 +29,7 @@
 #include "framework/core/utility/ThreadUtility.h"
 #include "platform/CurlTransport.h"
 #include "platform/HttpClient.h"
+#include "tests/platform/LoopbackServer.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -59,35 +60,27 @@ public:
         static Server s;
         return s;
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string Url(const std::string& path) const { return _site.Url(path); }
 
 private:
     Server() : _big(BigFile, 'b') {
         setenv("no_proxy", "127.0.0.1,localhost", 1);
-        _server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+        _site.server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(_big.size(), "application/octet-stream", [this](size_t offset, size_t length, httplib::DataSink& sink) {
                 return sink.write(_big.data() + offset, std::min<size_t>(length, 1 << 20));
             });
         });
-        _server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        _site.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(4096 * 200, "application/octet-stream", [](size_t, size_t, httplib::DataSink& sink) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 std::string chunk(4096, 's');
                 return sink.write(chunk.data(), chunk.size());
             });
         });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Server() {
-        _server.stop();
-        _thread.join();
+        _site.Start();
     }
     std::string _big;
-    httplib::Server _server;
-    int _port = 0;
-    std::thread _thread;
+    LoopbackServer _site;
 };
 
 struct Scratch {

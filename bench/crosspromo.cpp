@@ -36,6 +36,7 @@
 #include "platform/NativeBridge.h"
 #include "platform/SdkStandIns.h"
 #include "platform/WebViews.h"
+#include "tests/platform/LoopbackServer.h"
 
 namespace fs = std::filesystem;
 using namespace Strova::CrossPromo;
@@ -52,37 +53,29 @@ public:
         static Server s;
         return s;
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string Url(const std::string& path) const { return _site.Url(path); }
 
 private:
     Server() : _creative(CreativeBytes, 'c') {
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         _creative.replace(0, 8, "\x89PNG\r\n\x1a\n");
-        _server.Get(R"(/c/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
+        _site.server.Get(R"(/c/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(_creative, "image/png");
         });
-        _server.Get("/p.html", [](const httplib::Request&, httplib::Response& res) {
+        _site.server.Get("/p.html", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><head><title>Bench</title></head></html>", "text/html");
         });
-        _server.Get("/t", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-        _server.Get("/w.json", [this](const httplib::Request&, httplib::Response& res) {
+        _site.server.Get("/t", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        _site.server.Get("/w.json", [this](const httplib::Request&, httplib::Response& res) {
             engine::Json entry = {{"internalId", "com.example.bench"}, {"targetPlacement", "default"},
                                   {"hostAssetUrl", Url("/p.html")}, {"contentAssetsUrl", {{"video", Url("/c/0.png")}}},
                                   {"impressionUrl", Url("/t")}, {"clickUrl", Url("/t")}};
             res.set_content(engine::Json{{"Interstitial", {entry}}}.dump(), "application/json");
         });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Server() {
-        _server.stop();
-        _thread.join();
+        _site.Start();
     }
     std::string _creative;
-    httplib::Server _server;
-    int _port = 0;
-    std::thread _thread;
+    LoopbackServer _site;
 };
 
 struct Scratch {
